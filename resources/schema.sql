@@ -1,0 +1,191 @@
+-- The receipt store.  Made by the store maker (tools/makestore); the program
+-- never creates tables.  Dates are stored as text "yyyy-MM-dd HH:mm:ss", so
+-- that comparisons with date parameters compare date-times.  iid is
+-- auto-numbered and always increasing, so lists in iid order are in order of
+-- insertion.
+
+-- Saved receipts, one row per receipt number xh.
+CREATE TABLE wy_djb (
+  iid INTEGER PRIMARY KEY AUTOINCREMENT,
+  xh INTEGER,
+  sddh TEXT,
+  jkdw TEXT,
+  drq TEXT,
+  kxnr1 TEXT,
+  kxnr2 TEXT,
+  kxnr3 TEXT,
+  kxnr4 TEXT,
+  je1 REAL,
+  je2 REAL,
+  je3 REAL,
+  je4 REAL,
+  hjje REAL,
+  bz TEXT,
+  jffs TEXT,
+  kj TEXT,
+  jz TEXT,
+  cn TEXT,
+  jsr TEXT,
+  pyzjh TEXT,
+  sflb6 TEXT,
+  sflb7 TEXT,
+  sflb8 TEXT,
+  sflb9 TEXT,
+  bh1 TEXT,
+  bh2 TEXT,
+  bh3 TEXT,
+  bh4 TEXT,
+  sl1 REAL,
+  sl2 REAL,
+  sl3 REAL,
+  sl4 REAL,
+  dj1 REAL,
+  dj2 REAL,
+  dj3 REAL,
+  dj4 REAL,
+  bh5 TEXT,
+  sflb10 TEXT,
+  sl5 REAL,
+  dj5 REAL,
+  je5 REAL
+);
+CREATE INDEX wy_djb_xh ON wy_djb(xh);
+
+-- The print table: the rows the report template prints.  Quantities, unit
+-- prices and je5 take a number or the empty text, so they carry no type.
+CREATE TABLE wy_djb_bb (
+  xh INTEGER,
+  sddh TEXT,
+  jkdw TEXT,
+  drq TEXT,
+  kxnr1 TEXT,
+  kxnr2 TEXT,
+  kxnr3 TEXT,
+  kxnr4 TEXT,
+  je1 REAL,
+  je2 REAL,
+  je3 REAL,
+  je4 REAL,
+  hjje REAL,
+  xx1 TEXT,
+  xx2 TEXT,
+  xx3 TEXT,
+  xx4 TEXT,
+  xx5 TEXT,
+  xx6 TEXT,
+  xx7 TEXT,
+  xx8 TEXT,
+  dx1_5 TEXT,
+  dx2_5 TEXT,
+  dx3_5 TEXT,
+  dx4_5 TEXT,
+  dx5_5 TEXT,
+  dx6_5 TEXT,
+  dx7_5 TEXT,
+  dx8_5 TEXT,
+  bz TEXT,
+  jffs TEXT,
+  kj TEXT,
+  jz TEXT,
+  cn TEXT,
+  jsr TEXT,
+  pyzjh TEXT,
+  nf TEXT,
+  yf TEXT,
+  rq TEXT,
+  xjfs TEXT,
+  zpfs TEXT,
+  xykfs TEXT,
+  qtfs TEXT,
+  xx1_2 TEXT,
+  xx2_2 TEXT,
+  xx3_2 TEXT,
+  xx4_2 TEXT,
+  xx5_2 TEXT,
+  xx6_2 TEXT,
+  xx7_2 TEXT,
+  xx8_2 TEXT,
+  xx1_3 TEXT,
+  xx2_3 TEXT,
+  xx3_3 TEXT,
+  xx4_3 TEXT,
+  xx5_3 TEXT,
+  xx6_3 TEXT,
+  xx7_3 TEXT,
+  xx8_3 TEXT,
+  xx1_4 TEXT,
+  xx2_4 TEXT,
+  xx3_4 TEXT,
+  xx4_4 TEXT,
+  xx5_4 TEXT,
+  xx6_4 TEXT,
+  xx7_4 TEXT,
+  xx8_4 TEXT,
+  xx1_5 TEXT,
+  xx2_5 TEXT,
+  xx3_5 TEXT,
+  xx4_5 TEXT,
+  xx5_5 TEXT,
+  xx6_5 TEXT,
+  xx7_5 TEXT,
+  xx8_5 TEXT,
+  gsbt TEXT,
+  bh1 TEXT,
+  bh2 TEXT,
+  bh3 TEXT,
+  bh4 TEXT,
+  sl1,
+  sl2,
+  sl3,
+  sl4,
+  dj1,
+  dj2,
+  dj3,
+  dj4,
+  dw1 TEXT,
+  dw2 TEXT,
+  dw3 TEXT,
+  dw4 TEXT,
+  bh5 TEXT,
+  dw5 TEXT,
+  sl5,
+  dj5,
+  je5,
+  xx1_6 TEXT,
+  xx2_6 TEXT,
+  xx3_6 TEXT,
+  xx4_6 TEXT,
+  xx5_6 TEXT,
+  xx6_6 TEXT,
+  xx7_6 TEXT,
+  xx8_6 TEXT
+);
+
+-- Payer units.
+CREATE TABLE wy_jkdwb (
+  iid INTEGER PRIMARY KEY AUTOINCREMENT,
+  jkdwmc TEXT,
+  pyzjh TEXT
+);
+
+-- Collection items with their units.
+CREATE TABLE x_spmcb (
+  iid INTEGER PRIMARY KEY AUTOINCREMENT,
+  bh TEXT,
+  mc TEXT,
+  dw TEXT
+);
+
+-- Operators; mm holds a libsodium password hash, never the password.
+CREATE TABLE zgxxb (
+  iid INTEGER PRIMARY KEY AUTOINCREMENT,
+  py TEXT,
+  zgxm TEXT,
+  mm TEXT
+);
+
+-- Payment contents.
+CREATE TABLE wy_kxnrb (
+  iid INTEGER PRIMARY KEY AUTOINCREMENT,
+  kxnr TEXT
+);

@@ -1,0 +1,337 @@
+#include "frame/datamod.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/handler.h"
+#include "platform/textformat.h"
+
+namespace tessaly {
+
+TDemoDM* DemoDM = nullptr;
+bool PayerPicked = false;
+
+namespace {
+
+const char* const kStoredDateFormat = "yyyy-MM-dd HH:mm:ss";
+
+bool IsDateField(const QString& name) { return name.compare("drq", Qt::CaseInsensitive) == 0; }
+
+QDateTime ParseStored(const QVariant& v) {
+  QString s = v.toString();
+  QDateTime dt = QDateTime::fromString(s, kStoredDateFormat);
+  if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), "yyyy-MM-dd"), QTime(0, 0));
+  return dt;
+}
+
+AppError DbError(const QSqlError& e) {
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  return AppError(text);
+}
+
+}  // namespace
+
+void TParam::SetDateTime(const QDateTime& v) { value = v.toString(kStoredDateFormat); }
+
+QString DisplayText(const QString& fieldName, const QVariant& value) {
+  if (value.isNull()) return {};
+  if (IsDateField(fieldName)) {
+    QDateTime dt = ParseStored(value);
+    if (dt.isValid()) return DateTimeToStr(dt);
+  }
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return FloatToStr(value.toDouble());
+    default: return value.toString();
+  }
+}
+
+QString TField::AsString() const { return DisplayText(name_, value_); }
+
+qint64 TField::AsInteger() const {
+  if (value_.isNull()) return 0;
+  if (value_.typeId() == QMetaType::QString) return StrToInt(value_.toString());
+  return value_.toLongLong();
+}
+
+double TField::AsFloat() const {
+  if (value_.isNull()) return 0;
+  if (value_.typeId() == QMetaType::QString) return static_cast<double>(StrToFloat(value_.toString()));
+  return value_.toDouble();
+}
+
+QDateTime TField::AsDateTime() const {
+  if (value_.isNull()) return {};
+  QDateTime dt = ParseStored(value_);
+  if (!dt.isValid()) return StrToDateTime(value_.toString());
+  return dt;
+}
+
+// ---------------------------------------------------------------- TQuery
+
+TQuery::TQuery(const QString& name, TDemoDM* owner) : owner_(owner) { setObjectName(name); }
+
+void TQuery::Close() {
+  if (!active_) return;
+  emit aboutToReset();
+  active_ = false;
+  eof_ = true;
+  rows_.clear();
+  fields_.clear();
+  cur_ = 0;
+  emit reset();
+}
+
+QStringList TQuery::ParamNames() const {
+  // ":name" outside quoted text; "::" and times inside literals are not parameters.
+  static const QRegularExpression re(QStringLiteral("'[^']*'|:([A-Za-z_][A-Za-z0-9_]*)"));
+  QStringList names;
+  auto it = re.globalMatch(SQL.Text());
+  while (it.hasNext()) {
+    auto m = it.next();
+    if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive))
+      names << m.captured(1);
+  }
+  return names;
+}
+
+TParam& TQuery::ParamByName(const QString& name) {
+  QString text = SQL.Text();
+  if (text != paramsFor_) {
+    params_.clear();
+    paramsFor_ = text;
+  }
+  for (const QString& n : ParamNames())
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return params_[n];
+  throw AppError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void TQuery::Bind(QSqlQuery& q) {
+  if (SQL.Text() != paramsFor_) params_.clear();
+  for (const QString& n : ParamNames()) {
+    auto it = params_.find(n);
+    q.bindValue(':' + n, it == params_.end() ? QVariant() : it->value);
+  }
+}
+
+void TQuery::Open() {
+  Close();
+  QSqlQuery q(owner_->democnn());
+  q.setForwardOnly(true);
+  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
+  Bind(q);
+  if (!q.exec()) throw DbError(q.lastError());
+  emit aboutToReset();
+  QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
+  while (q.next()) {
+    std::vector<QVariant> row(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i) row[i] = q.value(i);
+    rows_.push_back(std::move(row));
+  }
+  active_ = true;
+  cur_ = 0;
+  eof_ = rows_.empty();
+  emit reset();
+  emit currentChanged(RecNo());
+}
+
+void TQuery::ExecSQL() {
+  Close();
+  QSqlQuery q(owner_->democnn());
+  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
+  Bind(q);
+  if (!q.exec()) throw DbError(q.lastError());
+}
+
+void TQuery::Next() {
+  if (cur_ + 1 < static_cast<int>(rows_.size())) {
+    ++cur_;
+    emit currentChanged(cur_);
+  } else {
+    eof_ = true;
+  }
+}
+
+void TQuery::SetRecNo(int row) {
+  if (rows_.empty()) {
+    eof_ = true;
+    return;
+  }
+  row = std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
+  eof_ = false;
+  if (row == cur_) return;
+  cur_ = row;
+  emit currentChanged(cur_);
+}
+
+int TQuery::FieldIndex(const QString& name) const {
+  for (int i = 0; i < fields_.size(); ++i)
+    if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+TField TQuery::FieldByName(const QString& name) const {
+  int i = FieldIndex(name);
+  if (i < 0) throw AppError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+  if (!active_ || rows_.empty()) return TField(fields_[i], QVariant());
+  return TField(fields_[i], rows_[cur_][i]);
+}
+
+QString TQuery::TableName() const {
+  static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(SQL.Text()).captured(1);
+}
+
+void TQuery::Delete() {
+  if (!active_ || rows_.empty()) throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  int iid = FieldIndex("iid");
+  if (iid < 0 || TableName().isEmpty()) throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  QSqlQuery q(owner_->democnn());
+  q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
+  q.bindValue(":iid", rows_[cur_][iid]);
+  if (!q.exec()) throw DbError(q.lastError());
+  int removed = cur_;
+  rows_.erase(rows_.begin() + removed);
+  if (cur_ >= static_cast<int>(rows_.size()) && cur_ > 0) --cur_;
+  eof_ = rows_.empty();
+  emit rowRemoved(removed);
+  emit currentChanged(RecNo());
+}
+
+void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value) {
+  int col = FieldIndex(field);
+  int iid = FieldIndex("iid");
+  if (col < 0 || iid < 0 || row < 0 || row >= RecordCount())
+    throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  // The field name comes from the query's own result, never from typed text.
+  QSqlQuery q(owner_->democnn());
+  q.prepare(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(TableName(), fields_[col]));
+  q.bindValue(":v", value);
+  q.bindValue(":iid", rows_[row][iid]);
+  if (!q.exec()) throw DbError(q.lastError());
+  rows_[row][col] = value;
+  emit rowChanged(row);
+}
+
+// ---------------------------------------------------------------- TDataSource
+
+TDataSource::TDataSource(TQuery* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
+  setObjectName(query->objectName() + "_s");
+  connect(query, &TQuery::aboutToReset, this, [this] { beginResetModel(); });
+  connect(query, &TQuery::reset, this, [this] { endResetModel(); });
+  connect(query, &TQuery::rowRemoved, this, [this](int row) {
+    beginRemoveRows({}, row, row);
+    endRemoveRows();
+  });
+  connect(query, &TQuery::rowChanged, this, [this](int row) {
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  });
+}
+
+int TDataSource::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !query_->Active() ? 0 : query_->RecordCount();
+}
+
+int TDataSource::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !query_->Active() ? 0 : query_->FieldNames().size();
+}
+
+QVariant TDataSource::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  return DisplayText(query_->FieldNames()[index.column()], query_->Value(index.row(), index.column()));
+}
+
+QVariant TDataSource::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Vertical) return section + 1;
+  if (section < 0 || section >= query_->FieldNames().size()) return {};
+  const QString& f = query_->FieldNames()[section];
+  return titles_.value(f, f);
+}
+
+Qt::ItemFlags TDataSource::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && editable_.contains(query_->FieldNames()[index.column()], Qt::CaseInsensitive))
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TDataSource::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+  bool ok = RunHandler([&] {
+    query_->SetFieldValue(index.row(), query_->FieldNames()[index.column()], value.toString());
+  });
+  return ok;
+}
+
+// ---------------------------------------------------------------- TDemoDM
+
+TDemoDM::TDemoDM() : connName_(QStringLiteral("democnn")) {
+  setObjectName("DemoDM");
+  auto make = [this](const char* name) {
+    queries_.push_back(std::make_unique<TQuery>(QString::fromLatin1(name), this));
+    return queries_.back().get();
+  };
+  qcx = make("qcx");
+  qup = make("qup");
+  qins = make("qins");
+  qmax = make("qmax");
+  qwycx = make("qwycx");
+  qsum = make("qsum");
+  qdw7 = make("qdw7");
+  qdcwp = make("qdcwp");
+  qdwf = make("qdwf");
+  qc = make("qc");
+  qwpcx = make("qwpcx");
+  qkdst = make("qkdst");
+  qkdst->SQL.Add(QStringLiteral("select * from wy_djb_bb"));
+  qwycx_s = new TDataSource(qwycx, this);
+  qdw7_s = new TDataSource(qdw7, this);
+  qdcwp_s = new TDataSource(qdcwp, this);
+  qdwf_s = new TDataSource(qdwf, this);
+  qc_s = new TDataSource(qc, this);
+  qwpcx_s = new TDataSource(qwpcx, this);
+  qkdst_s = new TDataSource(qkdst, this);
+}
+
+TDemoDM::~TDemoDM() {
+  CloseConnection();
+  QSqlDatabase::removeDatabase(connName_);
+}
+
+QSqlDatabase TDemoDM::democnn() const { return QSqlDatabase::database(connName_, false); }
+
+bool TDemoDM::Connected() const { return democnn().isOpen(); }
+
+bool TDemoDM::OpenConnection() {
+  CloseConnection();
+  // SQLite would make a missing file; the store is made by the store maker only.
+  if (ConnectionString.isEmpty() || !QFile::exists(ConnectionString)) return false;
+  QSqlDatabase db = QSqlDatabase::contains(connName_) ? QSqlDatabase::database(connName_, false)
+                                                      : QSqlDatabase::addDatabase("QSQLITE", connName_);
+  db.setDatabaseName(ConnectionString);
+  if (!db.open()) return false;
+  // A file that is not an SQLite database opens but fails on first read.
+  QSqlQuery probe(db);
+  if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+    db.close();
+    return false;
+  }
+  return true;
+}
+
+void TDemoDM::CloseConnection() {
+  for (auto& q : queries_) q->Close();
+  if (QSqlDatabase::contains(connName_)) {
+    QSqlDatabase db = QSqlDatabase::database(connName_, false);
+    if (db.isOpen()) db.close();
+  }
+}
+
+}  // namespace tessaly

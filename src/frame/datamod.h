@@ -1,0 +1,174 @@
+#pragma once
+// The data module: the one database connection and the named queries that
+// every handler uses.  A query is used as: Close; SQL.Clear; SQL.Add(...);
+// ParamByName(...).Set...; Open or ExecSQL; read fields by name; Close.
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace tessaly {
+
+class TDemoDM;
+
+// The statement text of a query, added line by line.
+class TStrings {
+ public:
+  void Clear() { lines_.clear(); }
+  void Add(const QString& line) { lines_ << line; }
+  QString Text() const { return lines_.join('\n'); }
+  bool IsEmpty() const { return lines_.isEmpty(); }
+
+ private:
+  QStringList lines_;
+};
+
+// A named parameter of a statement.
+class TParam {
+ public:
+  void SetString(const QString& v) { value = v; }
+  void SetInteger(qint64 v) { value = v; }
+  void SetFloat(double v) { value = v; }
+  // Dates are stored as "yyyy-MM-dd HH:mm:ss" text, so they compare as text.
+  void SetDateTime(const QDateTime& v);
+  QVariant value;
+};
+
+// One field of the current row.
+class TField {
+ public:
+  TField(QString name, QVariant value) : name_(std::move(name)), value_(std::move(value)) {}
+  QString AsString() const;
+  qint64 AsInteger() const;  // NULL reads as 0
+  double AsFloat() const;    // NULL reads as 0
+  QDateTime AsDateTime() const;
+  bool IsNull() const { return value_.isNull(); }
+  const QVariant& Value() const { return value_; }
+
+ private:
+  QString name_;
+  QVariant value_;
+};
+
+// Text of a stored value as the program shows it: numbers in the general
+// form, date-times as "yyyy-MM-dd[ H:mm:ss]".
+QString DisplayText(const QString& fieldName, const QVariant& value);
+
+class TQuery : public QObject {
+  Q_OBJECT
+ public:
+  TQuery(const QString& name, TDemoDM* owner);
+
+  TStrings SQL;
+
+  void Close();
+  bool Active() const { return active_; }
+  // The named parameter; a name that is not in the statement is an error.
+  TParam& ParamByName(const QString& name);
+  // Runs a select; all rows are fetched and the first becomes current.
+  void Open();
+  // Runs a statement without result rows.
+  void ExecSQL();
+
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  void First() { SetRecNo(0); }
+  void Next();
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const { return rows_.empty(); }
+  // Index of the current row (0-based), -1 when there is none.
+  int RecNo() const { return rows_.empty() ? -1 : cur_; }
+  void SetRecNo(int row);
+
+  TField FieldByName(const QString& name) const;
+  const QStringList& FieldNames() const { return fields_; }
+  QVariant Value(int row, int col) const { return rows_[row][col]; }
+
+  // Deletes the current row from the table the query reads (by its iid).
+  void Delete();
+  // Changes one field of a row in the table the query reads (by its iid).
+  void SetFieldValue(int row, const QString& field, const QVariant& value);
+
+ signals:
+  void aboutToReset();
+  void reset();
+  void rowRemoved(int row);
+  void rowChanged(int row);
+  void currentChanged(int row);
+
+ private:
+  QString TableName() const;
+  int FieldIndex(const QString& name) const;
+  void Bind(class QSqlQuery& q);
+  QStringList ParamNames() const;
+
+  TDemoDM* owner_;
+  bool active_ = false;
+  bool eof_ = true;
+  int cur_ = 0;
+  QStringList fields_;
+  std::vector<std::vector<QVariant>> rows_;
+  QHash<QString, TParam> params_;
+  QString paramsFor_;  // statement text the parameters belong to
+};
+
+// A grid's view of a query; the current row follows the query's.
+class TDataSource : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  TDataSource(TQuery* query, QObject* parent = nullptr);
+  TQuery* DataSet() const { return query_; }
+
+  // Column titles by field name; fields without a title show their name.
+  void SetTitle(const QString& field, const QString& title) { titles_[field] = title; }
+  // Fields that may be edited in the grid (by default none).
+  void SetEditable(const QStringList& fields) { editable_ = fields; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ private:
+  TQuery* query_;
+  QHash<QString, QString> titles_;
+  QStringList editable_;
+};
+
+class TDemoDM : public QObject {
+  Q_OBJECT
+ public:
+  TDemoDM();
+  ~TDemoDM() override;
+
+  // The one connection.  ConnectionString holds the database file's path.
+  QString ConnectionString;
+  // Opens the database file; false when it is missing or not a database.
+  bool OpenConnection();
+  void CloseConnection();
+  bool Connected() const;
+  QSqlDatabase democnn() const;
+
+  TQuery *qcx, *qup, *qins, *qmax, *qwycx, *qsum, *qdw7, *qdcwp, *qdwf, *qc, *qwpcx, *qkdst;
+  TDataSource *qwycx_s, *qdw7_s, *qdcwp_s, *qdwf_s, *qc_s, *qwpcx_s, *qkdst_s;
+
+ private:
+  QString connName_;
+  std::vector<std::unique_ptr<TQuery>> queries_;
+};
+
+// The one instance, created after the main window and before the login.
+extern TDemoDM* DemoDM;
+// Set by the payer picker when its pick is confirmed.
+extern bool PayerPicked;
+
+// Name of the database file in the program folder.
+inline const QString kDatabaseFile = QStringLiteral("vekDemo.db");
+
+}  // namespace tessaly

@@ -1,0 +1,72 @@
+#include "frame/dbgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "platform/handler.h"
+#include "platform/prompts.h"
+
+namespace tessaly {
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void TDBGrid::SetDataSource(TDataSource* source) {
+  if (source_) disconnect(source_->DataSet(), nullptr, this, nullptr);
+  source_ = source;
+  setModel(source);
+  if (!source) return;
+  TQuery* q = source->DataSet();
+  connect(q, &TQuery::currentChanged, this, &TDBGrid::FollowQuery);
+  connect(q, &TQuery::reset, this, [this, q] { FollowQuery(q->RecNo()); });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (following_ || !current.isValid()) return;
+            following_ = true;
+            source_->DataSet()->SetRecNo(current.row());
+            following_ = false;
+          });
+  FollowQuery(q->RecNo());
+}
+
+void TDBGrid::FollowQuery(int row) {
+  if (following_ || !source_ || row < 0 || row >= source_->rowCount()) return;
+  following_ = true;
+  int col = currentIndex().isValid() ? currentIndex().column() : 0;
+  setCurrentIndex(source_->index(row, col));
+  following_ = false;
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+  if (source_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+    if (!deleteAllowed_ || state() == QAbstractItemView::EditingState) return;
+    RunHandler([this] {
+      TQuery* q = source_->DataSet();
+      if (!q->Active() || q->IsEmpty()) return;
+      if (CurrentPrompts().AskOkCancel(kAppTitle, QStringLiteral("Delete record?"),
+                                       BoxIcon::Question))
+        q->Delete();
+    });
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      state() != QAbstractItemView::EditingState) {
+    emit rowActivated();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  QModelIndex idx = indexAt(event->position().toPoint());
+  bool editable = source_ && idx.isValid() && (source_->flags(idx) & Qt::ItemIsEditable);
+  QTableView::mouseDoubleClickEvent(event);
+  if (idx.isValid() && !editable) emit rowActivated();
+}
+
+}  // namespace tessaly

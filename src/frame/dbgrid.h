@@ -1,0 +1,35 @@
+#pragma once
+// A grid over a data source.  Its current row and the query's current row
+// follow each other both ways; Ctrl+Delete deletes the current row after the
+// grid's own question "Delete record?".
+#include <QTableView>
+
+#include "frame/datamod.h"
+
+namespace tessaly {
+
+class TDBGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit TDBGrid(QWidget* parent = nullptr);
+  void SetDataSource(TDataSource* source);
+  TDataSource* DataSource() const { return source_; }
+  // Off for grids whose rows must not be deleted from the grid itself.
+  void SetDeleteAllowed(bool allowed) { deleteAllowed_ = allowed; }
+
+ signals:
+  // Enter or a double-click on a row.
+  void rowActivated();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void FollowQuery(int row);
+  TDataSource* source_ = nullptr;
+  bool deleteAllowed_ = true;
+  bool following_ = false;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,140 @@
+#include "frame/dl.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+
+#include "frame/datamod.h"
+#include "frame/global.h"
+#include "frame/password.h"
+#include "platform/handler.h"
+#include "platform/programdir.h"
+#include "platform/prompts.h"
+
+namespace tessaly {
+
+TFormdl* Formdl = nullptr;
+
+TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
+  ui.setupUi(this);
+  // No close box and no system menu: the dialog is left by its two buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  ui.ComboBox1->setCompleter(nullptr);
+  ui.ComboBox1->installEventFilter(this);
+  if (ui.ComboBox1->lineEdit()) ui.ComboBox1->lineEdit()->installEventFilter(this);
+  ui.Edit1->installEventFilter(this);
+  connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
+  connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn2Click(); }); });
+}
+
+bool TFormdl::Execute() {
+  loggedIn_ = false;
+  exec();
+  return loggedIn_ && !terminated_;
+}
+
+void TFormdl::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  RunHandler([this] { FormShow(); });
+}
+
+void TFormdl::FormShow() {
+  DemoDM->CloseConnection();
+  DemoDM->ConnectionString = ProgramDir() + kDatabaseFile;
+  if (!DemoDM->OpenConnection()) {
+    CurrentPrompts().Message(QStringLiteral("data error"));
+    terminated_ = true;
+    // Leaves the modal loop once it runs; nothing else of the start-up follows.
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    return;
+  }
+  TQuery* q = DemoDM->qcx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select * from zgxxb order by iid "));
+  q->Open();
+  ui.ComboBox1->clear();
+  ui.ComboBox1->setEditText(QString());
+  for (q->First(); !q->Eof(); q->Next()) ui.ComboBox1->addItem(q->FieldByName("py").AsString());
+  q->Close();
+  ui.ComboBox1->setEditText(GlobalSettings->ss_czy);
+  ui.ComboBox1->setFocus();
+}
+
+bool TFormdl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (watched == ui.Edit1) {
+        Edit1KeyPress(key);
+        return true;
+      }
+      if (watched == ui.ComboBox1 || watched == ui.ComboBox1->lineEdit()) {
+        ComboBox1KeyPress(key);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormdl::keyPressEvent(QKeyEvent* event) {
+  // Esc does nothing; Enter clicks only the button that has the focus.
+  if (event->key() == Qt::Key_Escape) return;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFormdl::closeEvent(QCloseEvent* event) {
+  // The dialog closes only after a login or when the program ends.
+  if (loggedIn_ || terminated_) event->accept();
+  else event->ignore();
+}
+
+void TFormdl::ComboBox1KeyPress(QKeyEvent*) { ui.Edit1->setFocus(); }
+
+void TFormdl::Edit1KeyPress(QKeyEvent*) {
+  RunHandler([this] { BitBtn1Click(); });
+}
+
+void TFormdl::BitBtn1Click() {
+  QString number = ui.ComboBox1->currentText();
+  if (number.isEmpty()) {
+    CurrentPrompts().Message(QStringLiteral("用户编号不能为空"));
+    ui.ComboBox1->setFocus();
+    throw SilentStop();
+  }
+  // The row is selected by number only; the password is checked against its
+  // stored hash in code, so it never travels in a statement.
+  TQuery* q = DemoDM->qcx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select * from zgxxb where py= :py "));
+  q->ParamByName("py").SetString(number);
+  q->Open();
+  bool match = false;
+  for (q->First(); !q->Eof() && !match; q->Next())
+    match = VerifyPassword(q->FieldByName("mm").AsString(), ui.Edit1->text());
+  if (!match) {
+    q->Close();
+    CurrentPrompts().Message(QStringLiteral("用户编号或密码不对！"));
+    throw SilentStop();
+  }
+  GlobalSettings->ss_czy = number;
+  GlobalSettings->SaveSettings();
+  loggedIn_ = true;
+  accept();
+}
+
+void TFormdl::BitBtn2Click() { Terminate(); }
+
+void TFormdl::Terminate() {
+  terminated_ = true;
+  reject();
+}
+
+}  // namespace tessaly

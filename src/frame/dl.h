@@ -1,0 +1,43 @@
+#pragma once
+// The operator login.  Opens the database connection for the whole run, lists
+// the operator numbers and checks number and password.
+#include <QDialog>
+
+#include "ui_formdl.h"
+
+namespace tessaly {
+
+class TFormdl : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormdl(QWidget* parent = nullptr);
+
+  // Shows the dialog modally; true after a successful login, false when the
+  // program must end ("退出", or a database that cannot be opened).
+  bool Execute();
+  // True once "退出" or a failed connection asked the program to end.
+  bool Terminated() const { return terminated_; }
+
+  void FormShow();
+  void ComboBox1KeyPress(QKeyEvent* event);
+  void Edit1KeyPress(QKeyEvent* event);
+  void BitBtn1Click();
+  void BitBtn2Click();
+
+  Ui::Formdl ui;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Terminate();
+  bool loggedIn_ = false;
+  bool terminated_ = false;
+};
+
+extern TFormdl* Formdl;
+
+}  // namespace tessaly
