@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "frame/datamod.h"
+#include "platform/handler.h"
+#include "support/fixture.h"
+
+using namespace tessaly;
+
+class DataModule : public test::ProgramFolderFixture {};
+
+TEST_F(DataModule, ParameterNotInStatementIsAnError) {
+  TQuery* q = DemoDM->qcx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add("select count(*) as expr1001 from wy_djb where xh= :xh ");
+  EXPECT_NO_THROW(q->ParamByName("xh").SetInteger(1));
+  EXPECT_THROW(q->ParamByName("jkdw"), AppError);
+  q->ParamByName("xh").SetInteger(5);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("expr1001").AsInteger(), 0);
+}
+
+TEST_F(DataModule, MaxOfEmptyTableReadsAsZero) {
+  TQuery* q = DemoDM->qmax;
+  q->SQL.Clear();
+  q->SQL.Add("select max(xh) as expr1001 from wy_djb ");
+  q->Open();
+  EXPECT_TRUE(q->FieldByName("expr1001").IsNull());
+  EXPECT_EQ(q->FieldByName("expr1001").AsInteger(), 0);
+}
+
+TEST_F(DataModule, IidKeepsGrowingAfterDeleteAndInsert) {
+  for (int xh : {1, 2, 3}) Exec("insert into wy_djb(xh, jkdw) values(?, 'A')", {xh});
+  Exec("delete from wy_djb where xh = 3");
+  Exec("delete from wy_djb where xh = 1");
+  Exec("insert into wy_djb(xh, jkdw) values(1, 'A')");
+  TQuery* q = DemoDM->qwycx;
+  q->SQL.Clear();
+  q->SQL.Add("select * from wy_djb order by iid ");
+  q->Open();
+  QList<qint64> order, iids;
+  for (q->First(); !q->Eof(); q->Next()) {
+    order << q->FieldByName("xh").AsInteger();
+    iids << q->FieldByName("iid").AsInteger();
+  }
+  EXPECT_EQ(order, (QList<qint64>{2, 1}));
+  EXPECT_EQ(iids.back(), 4);  // not 3: a deleted key is never reused
+}
+
+TEST_F(DataModule, DateRangeComparesDateTimes) {
+  // A receipt at midnight of the to-date is in; one later that day is out.
+  auto add = [&](int xh, const char* drq) {
+    Exec("insert into wy_djb(xh, drq) values(?, ?)", {xh, QString(drq)});
+  };
+  add(1, "2008-03-01 00:00:00");
+  add(2, "2008-03-07 00:00:00");
+  add(3, "2008-03-07 09:30:00");
+  add(4, "2008-02-29 23:59:59");
+  TQuery* q = DemoDM->qwycx;
+  q->SQL.Clear();
+  q->SQL.Add("select * from wy_djb where drq>= :rq0 and drq<= :rq1 order by iid ");
+  q->ParamByName("rq0").SetDateTime(QDateTime(QDate(2008, 3, 1), QTime(0, 0)));
+  q->ParamByName("rq1").SetDateTime(QDateTime(QDate(2008, 3, 7), QTime(0, 0)));
+  q->Open();
+  QList<qint64> found;
+  for (q->First(); !q->Eof(); q->Next()) found << q->FieldByName("xh").AsInteger();
+  EXPECT_EQ(found, (QList<qint64>{1, 2}));
+  q->First();
+  EXPECT_EQ(q->FieldByName("drq").AsString(), "2008-03-01");
+  q->Next();
+  q->Next();
+  EXPECT_TRUE(q->Eof());
+}
+
+TEST_F(DataModule, FieldsReadAsTextNumbersAndDates) {
+  Exec("insert into wy_djb(xh, jkdw, drq, hjje, je1) values(7, '某单位', '2008-03-07 09:05:01', 7.5, NULL)");
+  TQuery* q = DemoDM->qcx;
+  q->SQL.Clear();
+  q->SQL.Add("select * from wy_djb ");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("jkdw").AsString(), "某单位");
+  EXPECT_EQ(q->FieldByName("hjje").AsString(), "7.5");
+  EXPECT_EQ(q->FieldByName("hjje").AsFloat(), 7.5);
+  EXPECT_EQ(q->FieldByName("je1").AsString(), "");
+  EXPECT_EQ(q->FieldByName("drq").AsString(), "2008-03-07 9:05:01");
+  EXPECT_EQ(q->FieldByName("drq").AsDateTime(), QDateTime(QDate(2008, 3, 7), QTime(9, 5, 1)));
+  EXPECT_THROW(q->FieldByName("nosuch"), AppError);
+}
+
+TEST_F(DataModule, GridSourceDeletesAndEditsTheCurrentRow) {
+  Exec("insert into zgxxb(py, zgxm, mm) values('101', '甲', 'x')");
+  Exec("insert into zgxxb(py, zgxm, mm) values('102', '乙', 'x')");
+  TQuery* q = DemoDM->qc;
+  q->SQL.Clear();
+  q->SQL.Add("select * from zgxxb order by iid ");
+  q->Open();
+  ASSERT_EQ(DemoDM->qc_s->rowCount(), 3);
+  q->SetRecNo(1);
+  q->Delete();
+  EXPECT_EQ(DemoDM->qc_s->rowCount(), 2);
+  EXPECT_EQ(Scalar("select count(*) from zgxxb where py = '101'").toInt(), 0);
+  DemoDM->qc_s->SetEditable({"zgxm"});
+  QModelIndex name = DemoDM->qc_s->index(1, q->FieldNames().indexOf("zgxm"));
+  EXPECT_TRUE(DemoDM->qc_s->setData(name, "丙", Qt::EditRole));
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '102'").toString(), "丙");
+  QModelIndex py = DemoDM->qc_s->index(1, q->FieldNames().indexOf("py"));
+  EXPECT_FALSE(DemoDM->qc_s->setData(py, "999", Qt::EditRole));
+}
+
+TEST_F(DataModule, MissingOrCorruptFileDoesNotOpen) {
+  DemoDM->CloseConnection();
+  DemoDM->ConnectionString = PathOf("nosuch.db");
+  EXPECT_FALSE(DemoDM->OpenConnection());
+  EXPECT_FALSE(QFile::exists(PathOf("nosuch.db")));  // never made by opening
+  QFile junk(PathOf("junk.db"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'j'));
+  junk.close();
+  DemoDM->ConnectionString = PathOf("junk.db");
+  EXPECT_FALSE(DemoDM->OpenConnection());
+}
