@@ -19,7 +19,11 @@ DecimalDigits ToDecimal(long double value, int digits) {
   std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, std::fabs(value));
   QString s = QString::fromLatin1(buf);
   int e = s.indexOf('e');
-  QString mant = s.left(e).remove('.');
+  // The C library writes the locale's decimal separator ("2,5" under some
+  // user settings): keep the digits alone.
+  QString mant;
+  for (QChar ch : s.left(e))
+    if (ch.isDigit()) mant += ch;
   int exp10 = s.mid(e + 1).toInt();
   while (mant.endsWith('0')) mant.chop(1);
   d.digits = mant;
