@@ -1,0 +1,21 @@
+#pragma once
+// An amount split into the print table's one-character cells, one per decimal
+// place (place 1 = 分 ... place 8 = hundred-thousands), and the total's
+// capital numerals per place.
+#include <QString>
+#include <array>
+
+namespace tessaly {
+
+// Cells of places 1 to 8 (index 0 = place 1).  A cell beyond an amount of
+// seven or more integer characters holds the empty text.
+using PlaceCells = std::array<QString, 8>;
+
+// Digit cells of an amount rounded half to even to two decimals.  A row amount
+// that rounds below one shows no units digit and no "￥"; the total always
+// shows its units digit and its two decimals.
+PlaceCells AmountDigitCells(long double amount, bool isTotal);
+// Capital numerals of the total's digit cells.
+PlaceCells CapitalCells(const PlaceCells& totalCells);
+
+}  // namespace tessaly
