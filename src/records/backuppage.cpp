@@ -1,0 +1,7 @@
+#include "records/backuppage.h"
+
+namespace tessaly {
+
+TBackupPage::TBackupPage(QWidget* parent) : QWidget(parent) { ui.setupUi(this); }
+
+}  // namespace tessaly

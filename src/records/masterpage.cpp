@@ -1,0 +1,7 @@
+#include "records/masterpage.h"
+
+namespace tessaly {
+
+TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) { ui.setupUi(this); }
+
+}  // namespace tessaly
