@@ -1,0 +1,64 @@
+#pragma once
+// Composition: one page per data row, each a vector picture (QPicture) that is
+// painted on the screen, on the printer and on images.
+#include <QFont>
+#include <QImage>
+#include <QPicture>
+#include <QSizeF>
+#include <QVariantMap>
+#include <vector>
+
+#include "output/report/template.h"
+
+class QPainter;
+
+namespace tessaly {
+
+// One row of the report's data set, columns by name.
+using ReportRow = QVariantMap;
+using ReportRows = std::vector<ReportRow>;
+
+// Pictures are recorded in tenths of a millimetre.
+constexpr double kUnitsPerMm = 10.0;
+
+// A composed page.
+struct TReportPage {
+  QSizeF sizeMm;    // paper size
+  QPicture picture; // in tenths of a millimetre from the paper's top-left corner
+};
+
+// Text of a value as the report prints it: texts as they stand, numbers in
+// the general form, dates "yyyy-MM-dd" (with the time when not midnight),
+// null as the empty text.
+QString FieldText(const QVariant& value);
+// Replaces every [column] field of text by the row's value; a column the row
+// does not have prints as the empty text.
+QString SubstituteFields(const QString& text, const ReportRow& row);
+
+// The installed family that stands for family: "宋体"/"SimSun" and a missing
+// Song font fall back to the nearest Song-style or CJK font present.
+QString ResolveFontFamily(const QString& family);
+// The font of a text item at a pixel size in tenths of a millimetre.
+QFont ItemFont(const TReportFont& font);
+
+// Paints the template's items in tenths of a millimetre from the paper's
+// corner; with row the fields are filled in, without it (the designer) the
+// item texts are shown as written.
+void PaintItems(QPainter& painter, const TReportTemplate& t, const ReportRow* row);
+void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& item,
+               const QString& text);
+
+// Composes one page of the template for a row.
+TReportPage ComposePage(const TReportTemplate& t, const ReportRow* row);
+
+// Paints a page with its top-left corner at the painter's origin, pixelsPerMm
+// device units to the millimetre.
+void DrawPage(QPainter& painter, const TReportPage& page, double pixelsPerMmX,
+              double pixelsPerMmY = 0 /* 0: same as x */);
+// Size in pixels of a page at dpi (rounded), times scale.
+QSize PagePixelSize(const TReportPage& page, double dpi, double scaleX = 1, double scaleY = 1);
+// Draws a page on a white image of that size.
+QImage RenderPage(const TReportPage& page, double dpi, QImage::Format format,
+                  double scaleX = 1, double scaleY = 1);
+
+}  // namespace tessaly

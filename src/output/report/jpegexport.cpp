@@ -1,0 +1,26 @@
+#include "output/report/jpegexport.h"
+
+#include <QFile>
+
+#include "output/report/report.h"
+#include "platform/handler.h"
+#include "platform/jpeg.h"
+
+namespace tessaly {
+
+TJPEGExportFilter::TJPEGExportFilter(QObject* parent) : TExportFilter(parent) {}
+
+QString TJPEGExportFilter::Description() const { return QStringLiteral("JPEG 图像"); }
+
+QString TJPEGExportFilter::Extension() const { return QStringLiteral("jpg"); }
+
+void TJPEGExportFilter::ExportPage(const TReportPage& page, int pageNo,
+                                   const QString& targetName) {
+  QString file = TReport::PageFileName(targetName, Extension(), pageNo);
+  QImage image = RenderPage(page, Dpi, PixelFormat, ScaleX, ScaleY);
+  QString error;
+  if (!WriteJpegFile(file, image, Quality, Progressive, &error))
+    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(file, error));
+}
+
+}  // namespace tessaly

@@ -1,0 +1,304 @@
+#include "output/report/preview.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "output/report/report.h"
+#include "platform/handler.h"
+#include "platform/programdir.h"
+#include "platform/prompts.h"
+
+namespace tessaly {
+
+// The page on its grey desk.
+class TPreviewPage : public QWidget {
+ public:
+  explicit TPreviewPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pageView"));
+    setAutoFillBackground(false);
+  }
+  void SetPage(const TReportPage* page, double zoom) {
+    page_ = page;
+    zoom_ = zoom;
+    QSize s = page_ ? PageSize() + QSize(2 * kDesk, 2 * kDesk) : QSize(0, 0);
+    setFixedSize(s);
+    update();
+  }
+  QSize PageSize() const {
+    if (!page_) return {};
+    return QSize(int(std::lround(page_->sizeMm.width() * PxPerMm())),
+                 int(std::lround(page_->sizeMm.height() * PxPerMm())));
+  }
+  double PxPerMm() const { return zoom_ * logicalDpiX() / 25.4; }
+  static constexpr int kDesk = 12;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    if (!page_) return;
+    QRect paper(QPoint(kDesk, kDesk), PageSize());
+    p.fillRect(paper.translated(3, 3), QColor(0x40, 0x40, 0x40));
+    p.fillRect(paper, Qt::white);
+    p.save();
+    p.translate(paper.topLeft());
+    p.setClipRect(QRect(QPoint(0, 0), paper.size()));
+    DrawPage(p, *page_, PxPerMm());
+    p.restore();
+  }
+
+ private:
+  const TReportPage* page_ = nullptr;
+  double zoom_ = 1.0;
+};
+
+namespace {
+QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+struct ZoomChoice {
+  const char* text;
+  TReportPreview::ZoomMode mode;
+  double factor;
+};
+const ZoomChoice kZooms[] = {
+    {"页宽", TReportPreview::ZoomMode::FitWidth, 1},  {"整页", TReportPreview::ZoomMode::FitPage, 1},
+    {"50%", TReportPreview::ZoomMode::Factor, 0.5},   {"75%", TReportPreview::ZoomMode::Factor, 0.75},
+    {"100%", TReportPreview::ZoomMode::Factor, 1.0},  {"150%", TReportPreview::ZoomMode::Factor, 1.5},
+    {"200%", TReportPreview::ZoomMode::Factor, 2.0},
+};
+}  // namespace
+
+TReportPreview::TReportPreview(TReport* report, QWidget* parent)
+    : QDialog(parent), report_(report) {
+  setObjectName(QStringLiteral("ReportPreview"));
+  setWindowTitle(QStringLiteral("打印预览"));
+  setModal(true);
+  resize(900, 760);
+
+  auto* bar = new QHBoxLayout;
+  zoomBox_ = new QComboBox(this);
+  zoomBox_->setObjectName(QStringLiteral("zoom"));
+  for (const auto& z : kZooms) zoomBox_->addItem(QString::fromUtf8(z.text));
+  first_ = Button(QStringLiteral("首页"), "btnFirst", this);
+  prev_ = Button(QStringLiteral("上一页"), "btnPrev", this);
+  pageBox_ = new QSpinBox(this);
+  pageBox_->setObjectName(QStringLiteral("pageNo"));
+  pageBox_->setMinimumWidth(60);
+  pageCount_ = new QLabel(this);
+  pageCount_->setObjectName(QStringLiteral("pageCount"));
+  next_ = Button(QStringLiteral("下一页"), "btnNext", this);
+  last_ = Button(QStringLiteral("末页"), "btnLast", this);
+  print_ = Button(QStringLiteral("打印"), "btnPrint", this);
+  export_ = Button(QStringLiteral("导出"), "btnExport", this);
+  close_ = Button(QStringLiteral("关闭"), "btnClose", this);
+  bar->addWidget(new QLabel(QStringLiteral("缩放"), this));
+  bar->addWidget(zoomBox_);
+  bar->addSpacing(12);
+  for (QWidget* w : {static_cast<QWidget*>(first_), static_cast<QWidget*>(prev_),
+                     static_cast<QWidget*>(pageBox_), static_cast<QWidget*>(pageCount_),
+                     static_cast<QWidget*>(next_), static_cast<QWidget*>(last_)})
+    bar->addWidget(w);
+  bar->addStretch(1);
+  bar->addWidget(print_);
+  bar->addWidget(export_);
+  bar->addWidget(close_);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("pageScroll"));
+  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  view_ = new TPreviewPage(scroll_);
+  scroll_->setWidget(view_);
+  scroll_->setWidgetResizable(false);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("status"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(scroll_, 1);
+  layout->addWidget(status_);
+
+  connect(zoomBox_, &QComboBox::activated, this, &TReportPreview::ZoomChosen);
+  connect(first_, &QPushButton::clicked, this, [this] { RunHandler([this] { GoToPage(0); }); });
+  connect(prev_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { GoToPage(current_ - 1); }); });
+  connect(next_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { GoToPage(current_ + 1); }); });
+  connect(last_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { GoToPage(report_->PageCount() - 1); }); });
+  connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) {
+    if (v - 1 != current_) GoToPage(v - 1);
+  });
+  connect(print_, &QPushButton::clicked, this, [this] { RunHandler([this] { PrintClicked(); }); });
+  connect(export_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { ExportClicked(); }); });
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+  status_->setText(QStringLiteral("正在生成报表……"));
+  Refresh();
+}
+
+TReportPreview::~TReportPreview() = default;
+
+void TReportPreview::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (started_) return;
+  started_ = true;
+  // The pages are made once the window exists, so it shows at once.
+  QTimer::singleShot(10, this, [this] { RunHandler([this] { Compose(); }); });
+}
+
+void TReportPreview::Compose() {
+  report_->ComposePages();
+  current_ = report_->PageCount() > 0 ? 0 : -1;
+  status_->setText(report_->PageCount() > 0 ? QString()
+                                            : QStringLiteral("没有可显示的页面。"));
+  Refresh();
+  emit Composed(report_->PageCount());
+}
+
+double TReportPreview::EffectiveZoom() const {
+  if (zoomMode_ == ZoomMode::Factor || current_ < 0) return zoom_;
+  const TReportPage& page = report_->Pages()[size_t(current_)];
+  double dpmm = logicalDpiX() / 25.4;
+  QSize room = scroll_->viewport()->size() - QSize(2 * TPreviewPage::kDesk + 4,
+                                                   2 * TPreviewPage::kDesk + 4);
+  double zw = room.width() / (page.sizeMm.width() * dpmm);
+  if (zoomMode_ == ZoomMode::FitWidth) {
+    // Leave room for the vertical scroll bar that page width brings along.
+    zw = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) /
+         (page.sizeMm.width() * dpmm);
+    return std::max(0.1, zw);
+  }
+  double zh = room.height() / (page.sizeMm.height() * dpmm);
+  return std::max(0.1, std::min(zw, zh));
+}
+
+void TReportPreview::SetZoom(ZoomMode mode, double factor) {
+  zoomMode_ = mode;
+  zoom_ = factor;
+  for (int i = 0; i < int(std::size(kZooms)); ++i)
+    if (kZooms[i].mode == mode && (mode != ZoomMode::Factor || kZooms[i].factor == factor))
+      zoomBox_->setCurrentIndex(i);
+  Refresh();
+}
+
+void TReportPreview::ZoomChosen(int index) {
+  if (index < 0 || index >= int(std::size(kZooms))) return;
+  SetZoom(kZooms[index].mode, kZooms[index].factor);
+}
+
+void TReportPreview::GoToPage(int index) {
+  int n = report_->PageCount();
+  if (n == 0) return;
+  current_ = std::clamp(index, 0, n - 1);
+  Refresh();
+  scroll_->verticalScrollBar()->setValue(0);
+}
+
+QString TReportPreview::PageText() const {
+  int n = report_->PageCount();
+  return QStringLiteral("%1 / %2").arg(n == 0 ? 0 : current_ + 1).arg(n);
+}
+
+void TReportPreview::Refresh() {
+  int n = report_->PageCount();
+  if (current_ >= n) current_ = n - 1;
+  if (current_ < 0 && n > 0) current_ = 0;
+  view_->SetPage(current_ >= 0 ? &report_->Pages()[size_t(current_)] : nullptr, EffectiveZoom());
+  {
+    QSignalBlocker block(pageBox_);
+    pageBox_->setRange(n == 0 ? 0 : 1, std::max(n, 0));
+    pageBox_->setValue(n == 0 ? 0 : current_ + 1);
+  }
+  pageCount_->setText(QStringLiteral("/ %1").arg(n));
+  bool has = n > 0;
+  first_->setEnabled(has && current_ > 0);
+  prev_->setEnabled(has && current_ > 0);
+  next_->setEnabled(has && current_ < n - 1);
+  last_->setEnabled(has && current_ < n - 1);
+  pageBox_->setEnabled(has);
+  print_->setEnabled(has);
+  export_->setEnabled(has && !TExportFilter::Registered().empty());
+}
+
+void TReportPreview::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (zoomMode_ != ZoomMode::Factor) Refresh();
+}
+
+void TReportPreview::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_PageDown: GoToPage(current_ + 1); return;
+    case Qt::Key_PageUp: GoToPage(current_ - 1); return;
+    case Qt::Key_Home:
+      if (e->modifiers() & Qt::ControlModifier) {
+        GoToPage(0);
+        return;
+      }
+      break;
+    case Qt::Key_End:
+      if (e->modifiers() & Qt::ControlModifier) {
+        GoToPage(report_->PageCount() - 1);
+        return;
+      }
+      break;
+    case Qt::Key_P:
+      if (e->modifiers() & Qt::ControlModifier) {
+        RunHandler([this] { PrintClicked(); });
+        return;
+      }
+      break;
+    default: break;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void TReportPreview::PrintClicked() {
+  int keep = current_;
+  report_->PrintWithDialog();
+  // Printing composes anew; stay on the page shown.
+  current_ = keep;
+  Refresh();
+}
+
+void TReportPreview::ExportClicked() {
+  const auto& filters = TExportFilter::Registered();
+  if (filters.empty() || report_->PageCount() == 0) return;
+  TExportFilter* filter = filters.front();
+  if (filters.size() > 1) {
+    QMenu menu(this);
+    for (TExportFilter* f : filters) menu.addAction(f->Description())->setData(
+        QVariant::fromValue(static_cast<QObject*>(f)));
+    QAction* chosen = menu.exec(export_->mapToGlobal(QPoint(0, export_->height())));
+    if (!chosen) return;
+    filter = qobject_cast<TExportFilter*>(chosen->data().value<QObject*>());
+    if (!filter) return;
+  }
+  QString name = CurrentPrompts().SaveFileName(
+      QStringLiteral("导出"), ProgramDir(),
+      QStringLiteral("%1 (*.%2)").arg(filter->Description(), filter->Extension()),
+      filter->Extension());
+  if (name.isEmpty()) return;
+  report_->ExportPages(*filter, name);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,231 @@
+#include "output/report/report.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QWidget>
+
+#include "output/report/designer.h"
+#include "output/report/preview.h"
+#include "platform/handler.h"
+#include "platform/printing.h"
+#include "platform/prompts.h"
+
+namespace tessaly {
+namespace {
+
+const QString kErrorCaption = QStringLiteral("错误");
+
+void ShowError(const QString& text) {
+  CurrentPrompts().Notice(kErrorCaption, text, BoxIcon::Stop);
+}
+
+// Resets the busy flag however the composition ends.
+struct BusyGuard {
+  bool& flag;
+  explicit BusyGuard(bool& f) : flag(f) { flag = true; }
+  ~BusyGuard() { flag = false; }
+};
+
+QPageLayout LayoutOf(const TReportTemplate& t) {
+  QSizeF size = t.pageSize;
+  auto orientation = QPageLayout::Portrait;
+  if (size.width() > size.height()) {
+    size.transpose();
+    orientation = QPageLayout::Landscape;
+  }
+  return QPageLayout(QPageSize(size, QPageSize::Millimeter), orientation, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+TReport::TReport(QObject* parent) : QObject(parent) {}
+TReport::~TReport() = default;
+
+void TReport::SetDataProvider(std::function<ReportRows()> provider) {
+  provider_ = std::move(provider);
+}
+
+QWidget* TReport::OwnerWindow() const {
+  if (owner_) return owner_->window();
+  return QApplication::activeWindow();
+}
+
+bool TReport::LoadTemplate(const QString& fileName) {
+  if (busy_) return false;
+  QString name = fileName;
+  QString last = name.mid(name.lastIndexOf('/') + 1);
+  if (!last.contains('.')) name += QStringLiteral(".rmf");
+  QFileInfo info(name);
+  if (!info.isFile()) return false;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = file.readAll();
+  file.close();
+
+  QString error;
+  std::optional<TReportTemplate> t = ParseTemplate(bytes, &error);
+  fileName_ = name;
+  if (t) {
+    template_ = std::move(*t);
+    templateError_.clear();
+  } else {
+    // Taken as it is; the composition reports it.
+    template_ = TReportTemplate{};
+    templateError_ = QStringLiteral("报表模板“%1”无效：%2").arg(info.fileName(), error);
+  }
+  return true;
+}
+
+void TReport::SetTemplate(const TReportTemplate& t) {
+  template_ = t;
+  templateError_.clear();
+}
+
+void TReport::ClearPages() { pages_.clear(); }
+
+bool TReport::ComposePages() {
+  if (busy_) return false;
+  QString error;
+  {
+    BusyGuard guard(busy_);
+    pages_.clear();
+    try {
+      if (!templateError_.isEmpty()) throw AppError(templateError_);
+      ReportRows rows;
+      if (provider_)
+        rows = provider_();
+      else
+        rows.emplace_back();
+      std::vector<TReportPage> pages;
+      pages.reserve(rows.size());
+      for (const ReportRow& row : rows) pages.push_back(ComposePage(template_, &row));
+      pages_ = std::move(pages);
+    } catch (const SilentStop&) {
+      throw;
+    } catch (const AppError& e) {
+      error = e.Text();
+    } catch (const std::exception& e) {
+      error = ErrorText(e);
+    }
+  }
+  if (!error.isEmpty()) {
+    pages_.clear();
+    ShowError(error);
+    emit PagesComposed(0);
+    return false;
+  }
+  emit PagesComposed(PageCount());
+  return true;
+}
+
+void TReport::OpenPreview() {
+  if (busy_) return;
+  ClearPages();
+  TReportPreview preview(this, OwnerWindow());
+  emit PreviewOpened(&preview);
+  preview.exec();
+}
+
+bool TReport::PrintWithDialog() {
+  if (busy_) return false;
+  PrintRequest request;
+  request.documentName = template_.title.isEmpty() ? QFileInfo(fileName_).completeBaseName()
+                                                   : template_.title;
+  request.pageLayout = LayoutOf(template_);
+  request.pageCount = PageCount();
+  request.collate = false;
+  QPrinter* printer = CurrentPrinting().AskPrinter(request, OwnerWindow());
+  if (!printer) return false;
+  if (!ComposePages() || pages_.empty()) return false;
+
+  const int n = PageCount();
+  int from = 1, to = n;
+  if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    from = std::max(1, printer->fromPage());
+    to = printer->toPage() > 0 ? std::min(n, printer->toPage()) : n;
+  }
+  if (from > to) return false;
+  // Where the printing system does not make the copies itself, print them.
+  int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+  bool collate = printer->collateCopies();
+  std::vector<int> order;
+  if (collate) {
+    for (int c = 0; c < copies; ++c)
+      for (int p = from; p <= to; ++p) order.push_back(p);
+  } else {
+    for (int p = from; p <= to; ++p)
+      for (int c = 0; c < copies; ++c) order.push_back(p);
+  }
+
+  std::vector<TReportPage> pages = pages_;
+  QPainter painter;
+  if (!painter.begin(printer)) {
+    ShowError(QStringLiteral("打印机无法开始打印。"));
+    return false;
+  }
+  const double pxPerMmX = printer->logicalDpiX() / 25.4;
+  const double pxPerMmY = printer->logicalDpiY() / 25.4;
+  bool first = true;
+  for (int p : order) {
+    if (!first && !printer->newPage()) {
+      painter.end();
+      ShowError(QStringLiteral("打印机无法开始新的一页。"));
+      return false;
+    }
+    first = false;
+    DrawPage(painter, pages[size_t(p - 1)], pxPerMmX, pxPerMmY);
+  }
+  painter.end();
+  return true;
+}
+
+void TReport::ExportPages(TExportFilter& filter, const QString& targetName) {
+  if (pages_.empty()) return;
+  // A copy: the events that run between pages may compose anew.
+  std::vector<TReportPage> pages = pages_;
+  filter.BeginExport(targetName, int(pages.size()));
+  try {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      QCoreApplication::processEvents();
+      filter.ExportPage(pages[i], int(i) + 1, targetName);
+    }
+  } catch (...) {
+    filter.EndExport();
+    throw;
+  }
+  filter.EndExport();
+}
+
+void TReport::OpenDesigner() {
+  if (!templateError_.isEmpty()) {
+    ShowError(templateError_);
+    return;
+  }
+  TReportDesigner designer(template_, fileName_, OwnerWindow());
+  connect(&designer, &TReportDesigner::Saved, this,
+          [this](const TReportTemplate& t, const QString& file) {
+            template_ = t;
+            templateError_.clear();
+            fileName_ = file;
+          });
+  emit DesignerOpened(&designer);
+  designer.exec();
+}
+
+QString TReport::PageFileName(const QString& targetName, const QString& extension, int pageNo) {
+  qsizetype slash = targetName.lastIndexOf('/');
+  QString folder = targetName.left(slash + 1);
+  QString name = targetName.mid(slash + 1);
+  qsizetype dot = name.lastIndexOf('.');
+  if (dot >= 0) name.truncate(dot);
+  QString number = QStringLiteral("%1").arg(qAbs(qint64(pageNo)), 4, 10, QLatin1Char('0'));
+  if (pageNo < 0) number.prepend('-');
+  return folder + name + number + '.' + extension;
+}
+
+}  // namespace tessaly
