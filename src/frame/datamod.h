@@ -31,7 +31,8 @@ class TStrings {
 // A named parameter of a statement.
 class TParam {
  public:
-  void SetString(const QString& v) { value = v; }
+  // An empty text is stored as the empty text, never as NULL.
+  void SetString(const QString& v) { value = v.isNull() ? QStringLiteral("") : v; }
   void SetInteger(qint64 v) { value = v; }
   void SetFloat(double v) { value = v; }
   // Dates are stored as "yyyy-MM-dd HH:mm:ss" text, so they compare as text.
