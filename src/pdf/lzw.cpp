@@ -1,5 +1,7 @@
 #include "pdf/lzw.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "pdf/pdfobjects.h"
@@ -8,16 +10,107 @@ namespace tessaly {
 
 using S = TLZWEncoderState;
 
+namespace {
+
+// The coder's working registers.  The hot loop keeps them in locals: the
+// output buffer is written byte by byte, and bytes may alias anything, so
+// fields of the state would be reloaded after every store.  Pending bits sit
+// at the top of a 64-bit accumulator and go to the buffer 32 at a time.
+struct Coder {
+  S* s;
+  uint64_t acc;
+  int32_t count;
+  int32_t width;
+  int32_t limit;
+  int32_t next;
+  int32_t nbuf;
+
+  explicit Coder(S& state)
+      : s(&state),
+        acc(state.bitCount ? uint64_t(state.bitAccumulator & ~(0xFFFFFFFFu >> state.bitCount)) << 32
+                           : 0),
+        count(state.bitCount),
+        width(state.codeWidth),
+        limit(state.widthLimitCode),
+        next(state.nextCode),
+        nbuf(state.bufferCount) {}
+
+  // Hands the registers back to the state; at most 31 bits stay pending.
+  void Store() {
+    while (count >= 32) Byte();
+    s->bitAccumulator = uint32_t(acc >> 32);
+    s->bitCount = count;
+    s->codeWidth = width;
+    s->widthLimitCode = limit;
+    s->nextCode = next;
+    s->bufferCount = nbuf;
+  }
+
+  void Byte() {
+    s->outputBuffer[nbuf++] = uint8_t(acc >> 56);
+    acc <<= 8;
+    count -= 8;
+    if (nbuf >= S::kBlockSize) {
+      s->bufferCount = nbuf;
+      s->LZWFlushBuffer();
+      nbuf = 0;
+    }
+  }
+
+  // One code at the current width, then the early width change.
+  void Put(int32_t code) {
+    acc |= uint64_t(uint32_t(code)) << (64 - width - count);
+    count += width;
+    if (count >= 32) {
+      if (nbuf <= S::kBlockSize - 5) {
+        uint8_t* b = s->outputBuffer + nbuf;
+        b[0] = uint8_t(acc >> 56);
+        b[1] = uint8_t(acc >> 48);
+        b[2] = uint8_t(acc >> 40);
+        b[3] = uint8_t(acc >> 32);
+        nbuf += 4;
+        acc <<= 32;
+        count -= 32;
+      } else {
+        for (int i = 0; i < 4; ++i) Byte();
+      }
+    }
+    if (next >= limit) {
+      ++width;
+      limit = (1 << width) - 1;
+    }
+  }
+};
+
+// The first byte from q on (below lim) that differs from b, or lim.
+inline const uint8_t* RunEnd(const uint8_t* q, const uint8_t* lim, uint8_t b) {
+  const uint64_t pattern = 0x0101010101010101ull * b;
+  while (lim - q >= 8) {
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    if (const uint64_t x = w ^ pattern) {
+      if constexpr (std::endian::native == std::endian::little)
+        return q + (std::countr_zero(x) >> 3);
+      else
+        return q + (std::countl_zero(x) >> 3);
+    }
+    q += 8;
+  }
+  while (q < lim && *q == b) ++q;
+  return q;
+}
+
+}  // namespace
+
+void S::ResetRuns() { std::fill_n(runTop, 256, uint16_t(1)); }
+
 int32_t S::LZWNextByte() {
   if (inputLeft <= 0) return -1;
   --inputLeft;
   return inputData[inputPos++];
 }
 
-void S::LZWResetHash(int32_t size) {
-  // Every byte 0xFF makes the Int32 -1.
-  std::memset(hashKeys, 0xFF, sizeof(int32_t) * size_t(size));
-}
+void S::LZWResetHash(int32_t size) { std::fill_n(hashKeys, size, -1); }
 
 void S::LZWFlushBuffer() {
   if (bufferCount > 0) {
@@ -31,47 +124,34 @@ void S::LZWPutByte(uint8_t b) {
   if (bufferCount >= kBlockSize) LZWFlushBuffer();
 }
 
-inline void PutCodeInline(S& s, int32_t code) {
-  // Keep the pending bits at the top, put the code's bits right below them.
-  uint32_t acc = s.bitCount ? s.bitAccumulator & ~(0xFFFFFFFFu >> s.bitCount) : 0;
-  acc |= uint32_t(code) << (32 - s.codeWidth - s.bitCount);
-  int32_t count = s.bitCount + s.codeWidth;
-  while (count >= 8) {
-    s.outputBuffer[s.bufferCount++] = uint8_t(acc >> 24);
-    if (s.bufferCount >= S::kBlockSize) s.LZWFlushBuffer();
-    acc <<= 8;
-    count -= 8;
-  }
-  s.bitAccumulator = acc;
-  s.bitCount = count;
+void S::LZWPutCode(int32_t code) {
+  Coder c(*this);
+  c.acc |= uint64_t(uint32_t(code)) << (64 - c.width - c.count);
+  c.count += c.width;
+  while (c.count >= 8) c.Byte();
   // Width change after every code: one code earlier than the table forces
   // (early change), and back to 9 bits once a clear code is out.
-  if (s.nextCode >= s.widthLimitCode || s.clearPending) {
-    if (s.clearPending) {
-      s.codeWidth = S::kInitialWidth;
-      s.widthLimitCode = (1 << S::kInitialWidth) - 1;
-      s.clearPending = 0;
-    } else {
-      ++s.codeWidth;
-      s.widthLimitCode = (1 << s.codeWidth) - 1;
-    }
+  if (clearPending) {
+    c.width = kInitialWidth;
+    c.limit = (1 << kInitialWidth) - 1;
+    clearPending = 0;
+  } else if (c.next >= c.limit) {
+    ++c.width;
+    c.limit = (1 << c.width) - 1;
   }
-  if (code == S::kEndCode) {
-    // The rest as whole bytes, the last one padded with 0 bits.
-    while (s.bitCount > 0) {
-      s.LZWPutByte(uint8_t(s.bitAccumulator >> 24));
-      s.bitAccumulator <<= 8;
-      s.bitCount = s.bitCount > 8 ? s.bitCount - 8 : 0;
-    }
-    s.bitAccumulator = 0;
-    s.LZWFlushBuffer();
+  if (code == kEndCode && c.count > 0) {
+    // The rest as one byte, padded with 0 bits.
+    c.count = 8;
+    c.Byte();
+    c.count = 0;
   }
+  c.Store();
+  if (code == kEndCode) LZWFlushBuffer();
 }
-
-void S::LZWPutCode(int32_t code) { PutCodeInline(*this, code); }
 
 void S::LZWClearTable() {
   LZWResetHash(kTableSize);
+  ResetRuns();
   nextCode = kClearCode + 2;
   clearPending = 1;
   LZWPutCode(kClearCode);
@@ -88,10 +168,24 @@ void S::CodePiece() {
   int32_t ent = prefix;
   int32_t* const keys = hashKeys;
   uint16_t* const codes = hashCodes;
+  uint16_t* const runs = runCodes.get();
+  Coder c(*this);
   while (p < end) {
-    const int32_t c = *p++;
-    const int32_t key = (c << 12) + ent;
-    int32_t slot = (c << kHashShift) ^ ent;
+    const int32_t ch = *p++;
+    if (ch != 0 && runByte[ent] == ch) {
+      // The string so far is a run of ch: take as many further bytes ch
+      // as the longest run of ch in the table allows, in one step.
+      const int32_t n = runLen[ent];
+      const int32_t top = runTop[ch];
+      if (n < top) {
+        const uint8_t* q = RunEnd(p, p + std::min<ptrdiff_t>(end - p, top - n - 1), uint8_t(ch));
+        ent = runs[ch * 4096 + n + 1 + int32_t(q - p)];
+        p = q;
+        continue;
+      }
+    }
+    const int32_t key = (ch << 12) + ent;
+    int32_t slot = (ch << kHashShift) ^ ent;
     int32_t k = keys[slot];
     if (k == key) {
       ent = codes[slot];
@@ -116,15 +210,28 @@ void S::CodePiece() {
         continue;
       }
     }
-    PutCodeInline(*this, ent);
-    ent = c;
-    if (nextCode >= kTableLimit) {
+    c.Put(ent);
+    if (c.next >= kTableLimit) {
+      c.Store();
       LZWClearTable();
+      c = Coder(*this);
     } else {
-      codes[slot] = uint16_t(nextCode++);
+      const int32_t code = c.next++;
+      codes[slot] = uint16_t(code);
       keys[slot] = key;
+      if (ch != 0 && runByte[ent] == ch) {
+        const int32_t n = runLen[ent] + 1;
+        runByte[code] = uint8_t(ch);
+        runLen[code] = uint16_t(n);
+        runs[ch * 4096 + n] = uint16_t(code);
+        runTop[ch] = uint16_t(n);
+      } else {
+        runByte[code] = 0;
+      }
     }
+    ent = ch;
   }
+  c.Store();
   prefix = ent;
   inputPos = int32_t(end - inputData);
   inputLeft = 0;
@@ -138,6 +245,13 @@ void S::LZWEncodeStep(int mode) {
     clearPending = 0;
     prefix = LZWNextByte();
     LZWResetHash(kTableSize);
+    for (int b = 0; b < 256; ++b) {
+      runByte[b] = uint8_t(b);
+      runLen[b] = 1;
+    }
+    ResetRuns();
+    // Only the entries of runs that enter the table are ever read.
+    runCodes.reset(new uint16_t[256 * 4096]);
     LZWPutCode(kClearCode);
     CodePiece();
   } else if (mode == 1) {

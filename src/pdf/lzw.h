@@ -30,11 +30,26 @@ struct TLZWEncoderState {
   int32_t clearPending = 0;
   int32_t prefix = -1;  // code of the longest string matched so far; -1 before the first byte
   uint32_t bitAccumulator = 0;  // pending bits, gathered from the most significant end
-  int32_t bitCount = 0;
+  int32_t bitCount = 0;         // 0 to 31 between calls
   int32_t bufferCount = 0;
   uint8_t outputBuffer[256];
-  int32_t hashKeys[kTableSize];   // -1 marks an empty slot
+  // The string table: the key of each slot (a string's last byte times
+  // 4,096 plus the code of the string before it; -1 marks an empty slot) and
+  // the string's code.
+  int32_t hashKeys[kTableSize];
   uint16_t hashCodes[kTableSize];
+
+  // An index of the strings made of one repeated non-zero byte (a white
+  // background is long runs of 0xFF).  Such a string, once in the table, is
+  // always found again until the table is cleared, so a run of input bytes
+  // can be matched in one step instead of one table lookup per byte; the
+  // codes written are the same.  runByte/runLen tell for each code whether
+  // its string is such a run; runTop is the longest run of each byte in the
+  // table; runCodes[byte * 4096 + length] is the code of that run.
+  uint8_t runByte[4096];
+  uint16_t runLen[4096];
+  uint16_t runTop[256];
+  std::unique_ptr<uint16_t[]> runCodes;
 
   // The coder body: mode 0 starts the code stream and codes the current
   // piece, 1 codes a further piece, 2 ends the code stream.
@@ -51,6 +66,7 @@ struct TLZWEncoderState {
 
  private:
   void CodePiece();
+  void ResetRuns();
 };
 
 // The one entry point.  With state empty: starts a new code stream into

@@ -40,6 +40,79 @@ QByteArray FewValues(int size, int values, uint32_t seed) {
   return data;
 }
 
+// The coder as plainly as it can be written: one table lookup per byte, bits
+// put out one byte at a time.  The real coder takes runs of one byte in a
+// single step and gathers bits in a wider register; its bytes must not differ.
+QByteArray PlainLzw(const QByteArray& data) {
+  QByteArray out;
+  std::vector<int32_t> keys(5003, -1);
+  std::vector<uint16_t> codes(5003, 0);
+  uint32_t acc = 0;
+  int count = 0, width = 9, limit = 511, next = 258;
+  bool clearPending = false;
+  auto put = [&](int code) {
+    acc = (count ? acc & ~(0xFFFFFFFFu >> count) : 0) | uint32_t(code) << (32 - width - count);
+    count += width;
+    for (; count >= 8; count -= 8, acc <<= 8) out.append(char(acc >> 24));
+    if (clearPending) {
+      width = 9, limit = 511, clearPending = false;
+    } else if (next >= limit) {
+      ++width, limit = (1 << width) - 1;
+    }
+    if (code == 257 && count > 0) out.append(char(acc >> 24));
+  };
+  put(256);
+  int ent = uint8_t(data[0]);
+  for (qsizetype i = 1; i < data.size(); ++i) {
+    const int c = uint8_t(data[i]);
+    const int key = (c << 12) + ent;
+    int slot = (c << 4) ^ ent;
+    if (keys[size_t(slot)] == key) {
+      ent = codes[size_t(slot)];
+      continue;
+    }
+    bool found = false;
+    if (keys[size_t(slot)] >= 0) {
+      const int step = slot == 0 ? 1 : 5003 - slot;
+      do {
+        slot -= step;
+        if (slot < 0) slot += 5003;
+        found = keys[size_t(slot)] == key;
+      } while (!found && keys[size_t(slot)] > 0);
+    }
+    if (found) {
+      ent = codes[size_t(slot)];
+      continue;
+    }
+    put(ent);
+    ent = c;
+    if (next >= 4094) {
+      std::fill(keys.begin(), keys.end(), -1);
+      next = 258;
+      clearPending = true;
+      put(256);
+    } else {
+      codes[size_t(slot)] = uint16_t(next++);
+      keys[size_t(slot)] = key;
+    }
+  }
+  put(ent);
+  put(257);
+  return out;
+}
+
+// Runs of bytes of random lengths; zero and 0xFF among the bytes.
+QByteArray Runs(int size, int kinds, int longest, uint32_t seed) {
+  std::mt19937 rng(seed);
+  QByteArray data;
+  while (data.size() < size) {
+    const uint32_t pick = rng() % uint32_t(kinds);
+    const char b = pick == 0 ? char(0xFF) : pick == 1 ? char(0) : char(rng());
+    data.append(qsizetype(rng() % uint32_t(longest)) + 1, b);
+  }
+  return data.left(size);
+}
+
 // Records the size of every write.
 class WriteLog : public QIODevice {
  public:
@@ -158,4 +231,24 @@ TEST(Lzw, OutputLeavesInBlocksOf254) {
   EXPECT_GT(log.writes.back(), 0);
   EXPECT_LE(log.writes.back(), 254);
   EXPECT_EQ(log.bytes, Encode(data));
+}
+
+TEST(Lzw, SameBytesAsThePlainCoder) {
+  const QByteArray page(
+      reinterpret_cast<const char*>(RgbOf(RasterOf(ReceiptPage(4))).data()), 794 * 1123 * 3);
+  const QByteArray inputs[] = {
+      page,
+      QByteArray(3000000, char(0xFF)),  // one run, far longer than the table
+      QByteArray(300000, char(0)),
+      Runs(2000000, 3, 5000, 21),       // long runs of white, black, one other byte
+      Runs(2000000, 40, 12, 22),        // short runs of many bytes
+      Runs(1000000, 2, 3, 23),          // white and black, barely repeating
+      FewValues(500000, 3, 24),
+  };
+  for (const QByteArray& data : inputs) {
+    const QByteArray plain = PlainLzw(data);
+    ASSERT_EQ(Encode(data), plain) << data.size() << " bytes";
+    ASSERT_EQ(Encode(data, std::vector<int>(data.size() / 2382, 2382)), plain);
+    EXPECT_EQ(DecodeLzw(plain).data, data);
+  }
 }
