@@ -167,7 +167,7 @@ for g, (label, col) in enumerate([("现金", "xjfs"), ("支票", "zpfs"),
     T("lbl_" + col, x + 3, PAY_Y, 18, NOTE_Y - PAY_Y, label, align="right", padding=1)
     box_y = PAY_Y + (NOTE_Y - PAY_Y - 5.5) / 2
     F("box_" + col, x + 22, box_y, 5.5, 5.5, 0.3)
-    T(col, x + 22, box_y, 5.5, 5.5, "[%s]" % col, size=10)
+    T(col, x + 22, box_y, 5.5, 5.5, "[%s]" % col, size=9)
 
 # --- Remark.
 T("lbl_bz", 0, NOTE_Y, X_LABEL, BOTTOM - NOTE_Y, "备    注")

@@ -265,7 +265,7 @@ TEST_F(ReportTest, ParseRejectsBrokenTemplatesWithAReason) {
     EXPECT_FALSE(error.isEmpty()) << c;
   }
   QString error;
-  auto minimal = ParseTemplate(R"({"format": "tessaly-report"})", &error);
+  auto minimal = ParseTemplate("\xEF\xBB\xBF{\"format\": \"tessaly-report\"}", &error);
   ASSERT_TRUE(minimal) << error.toStdString();
   EXPECT_EQ(minimal->pageSize, QSizeF(210, 297));
   EXPECT_TRUE(minimal->items.empty());
@@ -503,6 +503,19 @@ TEST_F(DefaultTemplateTest, ReceiptShowsPayerTotalCellsAndCapitals) {
     EXPECT_NEAR(left / ppm, 15 - 0.3, 0.4) << dpi;
     EXPECT_NEAR(top / ppm, 57 - 0.3, 0.4) << dpi;
   }
+
+  // A painter that comes with a pen and font of its own (a widget's palette)
+  // draws the same page.
+  QImage onWidgetLike(image.size(), QImage::Format_RGB32);
+  onWidgetLike.fill(Qt::white);
+  {
+    QPainter p(&onWidgetLike);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Qt::red);
+    p.setFont(QFont(QStringLiteral("Sans Serif"), 30));
+    DrawPage(p, report.Pages()[0], 96 / 25.4);
+  }
+  EXPECT_TRUE(onWidgetLike == image);
 
   QString texts = TextsOf(report.Pages()[0]);
   for (const char* s : {"青禾物业收款收据", "NO. 20080007", "2008 年 03 月 07 日",

@@ -201,6 +201,16 @@ void DrawPage(QPainter& painter, const TReportPage& page, double pixelsPerMmX,
               double pixelsPerMmY) {
   if (pixelsPerMmY <= 0) pixelsPerMmY = pixelsPerMmX;
   painter.save();
+  // A picture records only the changes of state it saw, starting from a
+  // fresh painter's: play it on a painter in that same state, whatever the
+  // target's own pen or font (a widget's palette, say) would be.
+  painter.setPen(QPen());
+  painter.setBrush(Qt::NoBrush);
+  painter.setFont(QFont());
+  painter.setBackgroundMode(Qt::TransparentMode);
+  painter.setOpacity(1.0);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setLayoutDirection(Qt::LeftToRight);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   // drawPicture enlarges by the device's resolution over the picture's own

@@ -175,7 +175,9 @@ QRectF TReportTemplate::ContentRect() const {
 
 std::optional<TReportTemplate> ParseTemplate(const QByteArray& json, QString* error) {
   QJsonParseError pe;
-  QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+  // Editors on some systems put a byte-order mark in front of UTF-8 text.
+  QByteArray bytes = json.startsWith("\xEF\xBB\xBF") ? json.mid(3) : json;
+  QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
   try {
     if (pe.error != QJsonParseError::NoError)
       throw Fail{QStringLiteral("%1（位置 %2）").arg(pe.errorString()).arg(pe.offset)};
