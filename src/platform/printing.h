@@ -55,10 +55,10 @@ class PdfFilePrinting : public Printing {
   explicit PdfFilePrinting(const QString& pdfFile);
   ~PdfFilePrinting() override;
 
-  bool confirm = true;                // the dialog's answer: OK (true) or Cancel
-  int copies = 1;                     // copies chosen in the "dialog"
-  int fromPage = 0, toPage = 0;       // page range chosen; 0, 0 for all pages
-  std::vector<PrintRequest> requests; // every request, in order
+  bool confirm = true;                 // the dialog's answer: OK (true) or Cancel
+  int copies = 1;                      // copies chosen in the "dialog"
+  int fromPage = 0, toPage = 0;        // page range chosen; 0, 0 for all pages
+  std::vector<PrintRequest> requests;  // every request, in order
 
   QPrinter* AskPrinter(const PrintRequest& request, QWidget* parent) override;
   QString FileName() const { return file_; }

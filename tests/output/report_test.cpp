@@ -1,5 +1,10 @@
 // The report engine: template files, composition, the default receipt
 // template, preview, designer, printing and the JPEG export.
+#include "output/report/report.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -15,16 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <csetjmp>
 #include <cstdio>
-#include <jpeglib.h>
 
 #include "output/report/designer.h"
 #include "output/report/jpegexport.h"
 #include "output/report/preview.h"
-#include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/printing.h"
 #include "support/scripted.h"
@@ -74,7 +75,10 @@ class TextRecorder : public QPaintDevice {
     switch (m) {
       case PdmWidth: return 100000;
       case PdmHeight: return 100000;
-      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
       case PdmDepth: return 32;
       case PdmNumColors: return INT_MAX;
       case PdmDevicePixelRatio: return 1;
@@ -151,19 +155,19 @@ ReportRow KnownReceipt() {
   const QVariantList qty = {2.0, 1.0, 11.5, QString(), QString()};
   const QVariantList price = {500.0, 200.0, 3.0, QString(), QString()};
   // Digit cells, place 1 (分) first.
-  const QStringList cells[5] = {
-      {"0", "0", "0", "0", "0", "1", "￥", " "},
-      {"0", "0", "0", "0", "2", "￥", " ", " "},
-      {"0", "5", "4", "3", "￥", " ", " ", " "},
-      {" ", " ", " ", " ", " ", " ", " ", " "},
-      {" ", " ", " ", " ", " ", " ", " ", " "}};
+  const QStringList cells[5] = {{"0", "0", "0", "0", "0", "1", "￥", " "},
+                                {"0", "0", "0", "0", "2", "￥", " ", " "},
+                                {"0", "5", "4", "3", "￥", " ", " ", " "},
+                                {" ", " ", " ", " ", " ", " ", " ", " "},
+                                {" ", " ", " ", " ", " ", " ", " ", " "}};
   const QString suffix[5] = {"", "_2", "_3", "_4", "_6"};
   for (int i = 0; i < 5; ++i) {
     r[QStringLiteral("bh%1").arg(i + 1)] = items[i];
     r[QStringLiteral("dw%1").arg(i + 1)] = units[i];
     r[QStringLiteral("sl%1").arg(i + 1)] = qty[i];
     r[QStringLiteral("dj%1").arg(i + 1)] = price[i];
-    for (int p = 1; p <= 8; ++p) r[QStringLiteral("xx%1%2").arg(p).arg(suffix[i])] = cells[i][p - 1];
+    for (int p = 1; p <= 8; ++p)
+      r[QStringLiteral("xx%1%2").arg(p).arg(suffix[i])] = cells[i][p - 1];
   }
   r["je1"] = 1000.0;
   r["je2"] = 200.0;
@@ -473,9 +477,10 @@ TEST_F(DefaultTemplateTest, ReceiptShowsPayerTotalCellsAndCapitals) {
   EXPECT_EQ(image.size(), QSize(794, 1123));
   // For a look at the form: TESSALY_REPORT_PNG=file.png [TESSALY_REPORT_DPI=200]
   if (qEnvironmentVariableIsSet("TESSALY_REPORT_PNG"))
-    RenderPage(report.Pages()[0], qEnvironmentVariableIntValue("TESSALY_REPORT_DPI") > 0
-                                      ? qEnvironmentVariableIntValue("TESSALY_REPORT_DPI")
-                                      : 96,
+    RenderPage(report.Pages()[0],
+               qEnvironmentVariableIntValue("TESSALY_REPORT_DPI") > 0
+                   ? qEnvironmentVariableIntValue("TESSALY_REPORT_DPI")
+                   : 96,
                QImage::Format_RGB32)
         .save(qEnvironmentVariable("TESSALY_REPORT_PNG"));
 
@@ -487,7 +492,7 @@ TEST_F(DefaultTemplateTest, ReceiptShowsPayerTotalCellsAndCapitals) {
   for (int p = 1; p <= 8; ++p) EXPECT_GT(Ink(image, QStringLiteral("dx%1_5").arg(p)), 10) << p;
   EXPECT_GT(Ink(image, "zpfs"), 3);  // the cheque's tick
   EXPECT_EQ(Ink(image, "xjfs"), 0);
-  EXPECT_EQ(Ink(image, "bh4"), 0);   // empty item rows stay empty
+  EXPECT_EQ(Ink(image, "bh4"), 0);  // empty item rows stay empty
   EXPECT_EQ(Ink(image, "xx3_6"), 0);
 
   // The table's frame (0.6 mm wide) starts 15 mm from the paper's left edge and
@@ -518,9 +523,10 @@ TEST_F(DefaultTemplateTest, ReceiptShowsPayerTotalCellsAndCapitals) {
   EXPECT_TRUE(onWidgetLike == image);
 
   QString texts = TextsOf(report.Pages()[0]);
-  for (const char* s : {"青禾物业收款收据", "NO. 20080007", "2008 年 03 月 07 日",
-                        "北京市海淀区青禾物业管理有限公司", "物业管理费", "11.5", "合计人民币（大写）",
-                        "会计：", "李会计", "收款人：", "陈收款", "三月份费用，已结清。", "√"})
+  for (const char* s :
+       {"青禾物业收款收据", "NO. 20080007", "2008 年 03 月 07 日",
+        "北京市海淀区青禾物业管理有限公司", "物业管理费", "11.5", "合计人民币（大写）", "会计：",
+        "李会计", "收款人：", "陈收款", "三月份费用，已结清。", "√"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(s))) << s;
 }
 
@@ -619,10 +625,10 @@ TEST_F(ReportTest, DesignerSelectsWithTheMouseMovesWithKeysAndSaves) {
       QWidget* canvas = d->Canvas();
       QTest::mouseClick(canvas, Qt::LeftButton, {}, d->CanvasPointOf(before.center()));
       selected = d->SelectedIndex();
-      QTest::keyClick(canvas, Qt::Key_Right);                         // 0.5 mm
+      QTest::keyClick(canvas, Qt::Key_Right);  // 0.5 mm
       QTest::keyClick(canvas, Qt::Key_Right);
-      QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier);     // 0.1 mm
-      QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);      // wider by 0.5 mm
+      QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier);  // 0.1 mm
+      QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);   // wider by 0.5 mm
       QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
       QTest::mouseClick(d->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
     });
@@ -801,9 +807,9 @@ JpegRead ReadWithLibjpeg(const QString& path) {
 
 TEST_F(ReportTest, JpegExportWritesOneProgressiveColourFilePerPage) {
   TJPEGExportFilter filter;
-  EXPECT_NE(std::find(TExportFilter::Registered().begin(), TExportFilter::Registered().end(),
-                      &filter),
-            TExportFilter::Registered().end());
+  EXPECT_NE(
+      std::find(TExportFilter::Registered().begin(), TExportFilter::Registered().end(), &filter),
+      TExportFilter::Registered().end());
   TReport report;
   ASSERT_TRUE(report.LoadTemplate(kDefaultTemplate));
   ReportRow second = KnownReceipt();

@@ -14,18 +14,12 @@ namespace tessaly {
 QString FieldText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
   switch (value.typeId()) {
-    case QMetaType::Double:
-      return FloatToStr(value.toDouble());
-    case QMetaType::Float:
-      return FloatToStr(value.toFloat());
-    case QMetaType::QDateTime:
-      return DateTimeToStr(value.toDateTime());
-    case QMetaType::QDate:
-      return DateToStr(value.toDate());
-    case QMetaType::QTime:
-      return TimeToStr(value.toTime());
-    default:
-      return value.toString();
+    case QMetaType::Double: return FloatToStr(value.toDouble());
+    case QMetaType::Float: return FloatToStr(value.toFloat());
+    case QMetaType::QDateTime: return DateTimeToStr(value.toDateTime());
+    case QMetaType::QDate: return DateToStr(value.toDate());
+    case QMetaType::QTime: return TimeToStr(value.toTime());
+    default: return value.toString();
   }
 }
 
@@ -58,19 +52,18 @@ QString ResolveFontFamily(const QString& family) {
   auto hit = cache.constFind(family);
   if (hit != cache.constEnd()) return hit.value();
 
-  static const QStringList songNames = {
-      QStringLiteral("宋体"),    QStringLiteral("SimSun"), QStringLiteral("新宋体"),
-      QStringLiteral("NSimSun"), QStringLiteral("Song"),   QStringLiteral("STSong")};
-  static const QStringList fallbacks = {
-      kReportFontFamily,
-      QStringLiteral("AR PL UMing TW"),
-      QStringLiteral("AR PL SungtiL GB"),
-      QStringLiteral("Noto Serif CJK SC"),
-      QStringLiteral("Source Han Serif SC"),
-      QStringLiteral("Noto Sans CJK SC"),
-      QStringLiteral("WenQuanYi Zen Hei"),
-      QStringLiteral("WenQuanYi Micro Hei"),
-      QStringLiteral("Droid Sans Fallback")};
+  static const QStringList songNames = {QStringLiteral("宋体"),   QStringLiteral("SimSun"),
+                                        QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
+                                        QStringLiteral("Song"),   QStringLiteral("STSong")};
+  static const QStringList fallbacks = {kReportFontFamily,
+                                        QStringLiteral("AR PL UMing TW"),
+                                        QStringLiteral("AR PL SungtiL GB"),
+                                        QStringLiteral("Noto Serif CJK SC"),
+                                        QStringLiteral("Source Han Serif SC"),
+                                        QStringLiteral("Noto Sans CJK SC"),
+                                        QStringLiteral("WenQuanYi Zen Hei"),
+                                        QStringLiteral("WenQuanYi Micro Hei"),
+                                        QStringLiteral("Droid Sans Fallback")};
 
   QString result = family;
   bool song = songNames.contains(family, Qt::CaseInsensitive) || family == kReportFontFamily;

@@ -23,8 +23,8 @@ constexpr double kUnitsPerMm = 10.0;
 
 // A composed page.
 struct TReportPage {
-  QSizeF sizeMm;    // paper size
-  QPicture picture; // in tenths of a millimetre from the paper's top-left corner
+  QSizeF sizeMm;     // paper size
+  QPicture picture;  // in tenths of a millimetre from the paper's top-left corner
 };
 
 // Text of a value as the report prints it: texts as they stand, numbers in
@@ -58,7 +58,7 @@ void DrawPage(QPainter& painter, const TReportPage& page, double pixelsPerMmX,
 // Size in pixels of a page at dpi (rounded), times scale.
 QSize PagePixelSize(const TReportPage& page, double dpi, double scaleX = 1, double scaleY = 1);
 // Draws a page on a white image of that size.
-QImage RenderPage(const TReportPage& page, double dpi, QImage::Format format,
-                  double scaleX = 1, double scaleY = 1);
+QImage RenderPage(const TReportPage& page, double dpi, QImage::Format format, double scaleX = 1,
+                  double scaleY = 1);
 
 }  // namespace tessaly

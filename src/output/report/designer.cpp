@@ -157,7 +157,8 @@ void TDesignCanvas::mousePressEvent(QMouseEvent* e) {
 void TDesignCanvas::mouseMoveEvent(QMouseEvent* e) {
   QPointF mm = d_->MmAt(e->position());
   if (drag_ == Drag::None || d_->selected_ < 0 || !(e->buttons() & Qt::LeftButton)) {
-    d_->status_->setText(QStringLiteral("X %1  Y %2 mm").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
+    d_->status_->setText(
+        QStringLiteral("X %1  Y %2 mm").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
     return;
   }
   double step = (e->modifiers() & Qt::AltModifier) ? kFineStep : kStep;
@@ -209,8 +210,7 @@ void TDesignCanvas::keyPressEvent(QKeyEvent* e) {
 
 // -------------------------------------------------------------- designer
 
-TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileName,
-                                 QWidget* parent)
+TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileName, QWidget* parent)
     : QDialog(parent), t_(t), fileName_(fileName) {
   setObjectName(QStringLiteral("ReportDesigner"));
   setModal(true);
@@ -512,12 +512,12 @@ void TReportDesigner::LoadPanel() {
   h_->setValue(it.rect.height());
   lineWidth_->setValue(it.lineWidth);
   dashed_->setChecked(it.dashed);
-  for (QWidget* w : {static_cast<QWidget*>(text_), static_cast<QWidget*>(field_),
-                     static_cast<QWidget*>(insertField_), static_cast<QWidget*>(family_),
-                     static_cast<QWidget*>(size_), static_cast<QWidget*>(bold_),
-                     static_cast<QWidget*>(align_), static_cast<QWidget*>(valign_),
-                     static_cast<QWidget*>(wrap_), static_cast<QWidget*>(shrink_),
-                     static_cast<QWidget*>(padding_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(text_), static_cast<QWidget*>(field_),
+        static_cast<QWidget*>(insertField_), static_cast<QWidget*>(family_),
+        static_cast<QWidget*>(size_), static_cast<QWidget*>(bold_), static_cast<QWidget*>(align_),
+        static_cast<QWidget*>(valign_), static_cast<QWidget*>(wrap_),
+        static_cast<QWidget*>(shrink_), static_cast<QWidget*>(padding_)})
     w->setEnabled(text);
   lineWidth_->setEnabled(has && !text);
   dashed_->setEnabled(has && !text);
@@ -534,7 +534,8 @@ void TReportDesigner::LoadPanel() {
 void TReportDesigner::ApplyPage() {
   if (loading_) return;
   t_.pageSize = QSizeF(pageW_->value(), pageH_->value());
-  t_.margins = QMarginsF(marginL_->value(), marginT_->value(), marginR_->value(), marginB_->value());
+  t_.margins =
+      QMarginsF(marginL_->value(), marginT_->value(), marginR_->value(), marginB_->value());
   modified_ = true;
   canvas_->UpdateSize();
   UpdateCaption();
@@ -563,12 +564,8 @@ void TReportDesigner::AddItem(TItemKind kind) {
       it.text = QStringLiteral("文本");
       it.rect = QRectF(at, QSizeF(40, 8));
       break;
-    case TItemKind::Line:
-      it.rect = QRectF(at, QSizeF(50, 0));
-      break;
-    case TItemKind::Frame:
-      it.rect = QRectF(at, QSizeF(40, 20));
-      break;
+    case TItemKind::Line: it.rect = QRectF(at, QSizeF(50, 0)); break;
+    case TItemKind::Frame: it.rect = QRectF(at, QSizeF(40, 20)); break;
   }
   t_.items.push_back(it);
   modified_ = true;
@@ -604,23 +601,23 @@ void TReportDesigner::Nudge(double dx, double dy, bool resize) {
 bool TReportDesigner::Save() {
   if (t_.margins.left() + t_.margins.right() >= t_.pageSize.width() ||
       t_.margins.top() + t_.margins.bottom() >= t_.pageSize.height()) {
-    CurrentPrompts().Notice(QStringLiteral("错误"), QStringLiteral("页边距大于页面，模板没有保存。"),
-                            BoxIcon::Stop);
+    CurrentPrompts().Notice(QStringLiteral("错误"),
+                            QStringLiteral("页边距大于页面，模板没有保存。"), BoxIcon::Stop);
     return false;
   }
   if (fileName_.isEmpty()) {
-    QString name = CurrentPrompts().SaveFileName(QStringLiteral("保存报表模板"),
-                                                 ProgramDir() + QStringLiteral("report"),
-                                                 QStringLiteral("报表模板 (*.rmf)"),
-                                                 QStringLiteral("rmf"));
+    QString name = CurrentPrompts().SaveFileName(
+        QStringLiteral("保存报表模板"), ProgramDir() + QStringLiteral("report"),
+        QStringLiteral("报表模板 (*.rmf)"), QStringLiteral("rmf"));
     if (name.isEmpty()) return false;
     fileName_ = name;
   }
   QSaveFile file(fileName_);
   if (!file.open(QIODevice::WriteOnly) || file.write(TemplateToJson(t_)) < 0 || !file.commit()) {
-    CurrentPrompts().Notice(QStringLiteral("错误"),
-                            QStringLiteral("无法保存报表模板“%1”：%2").arg(fileName_, file.errorString()),
-                            BoxIcon::Stop);
+    CurrentPrompts().Notice(
+        QStringLiteral("错误"),
+        QStringLiteral("无法保存报表模板“%1”：%2").arg(fileName_, file.errorString()),
+        BoxIcon::Stop);
     return false;
   }
   modified_ = false;

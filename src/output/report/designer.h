@@ -64,10 +64,10 @@ class TReportDesigner : public QDialog {
 
  private:
   friend class TDesignCanvas;
-  void ItemChanged();       // the selected item was changed on the canvas
-  void LoadPanel();         // item -> property panel
-  void ApplyPanel();        // property panel -> item
-  void ApplyPage();         // page group -> template
+  void ItemChanged();  // the selected item was changed on the canvas
+  void LoadPanel();    // item -> property panel
+  void ApplyPanel();   // property panel -> item
+  void ApplyPage();    // page group -> template
   void InsertField();
   bool ConfirmClose();
   void UpdateCaption();

@@ -78,9 +78,12 @@ struct ZoomChoice {
   double factor;
 };
 const ZoomChoice kZooms[] = {
-    {"页宽", TReportPreview::ZoomMode::FitWidth, 1},  {"整页", TReportPreview::ZoomMode::FitPage, 1},
-    {"50%", TReportPreview::ZoomMode::Factor, 0.5},   {"75%", TReportPreview::ZoomMode::Factor, 0.75},
-    {"100%", TReportPreview::ZoomMode::Factor, 1.0},  {"150%", TReportPreview::ZoomMode::Factor, 1.5},
+    {"页宽", TReportPreview::ZoomMode::FitWidth, 1},
+    {"整页", TReportPreview::ZoomMode::FitPage, 1},
+    {"50%", TReportPreview::ZoomMode::Factor, 0.5},
+    {"75%", TReportPreview::ZoomMode::Factor, 0.75},
+    {"100%", TReportPreview::ZoomMode::Factor, 1.0},
+    {"150%", TReportPreview::ZoomMode::Factor, 1.5},
     {"200%", TReportPreview::ZoomMode::Factor, 2.0},
 };
 }  // namespace
@@ -169,8 +172,7 @@ void TReportPreview::showEvent(QShowEvent* e) {
 void TReportPreview::Compose() {
   report_->ComposePages();
   current_ = report_->PageCount() > 0 ? 0 : -1;
-  status_->setText(report_->PageCount() > 0 ? QString()
-                                            : QStringLiteral("没有可显示的页面。"));
+  status_->setText(report_->PageCount() > 0 ? QString() : QStringLiteral("没有可显示的页面。"));
   Refresh();
   emit Composed(report_->PageCount());
 }
@@ -179,8 +181,8 @@ double TReportPreview::EffectiveZoom() const {
   if (zoomMode_ == ZoomMode::Factor || current_ < 0) return zoom_;
   const TReportPage& page = report_->Pages()[size_t(current_)];
   double dpmm = logicalDpiX() / 25.4;
-  QSize room = scroll_->viewport()->size() - QSize(2 * TPreviewPage::kDesk + 4,
-                                                   2 * TPreviewPage::kDesk + 4);
+  QSize room =
+      scroll_->viewport()->size() - QSize(2 * TPreviewPage::kDesk + 4, 2 * TPreviewPage::kDesk + 4);
   double zw = room.width() / (page.sizeMm.width() * dpmm);
   if (zoomMode_ == ZoomMode::FitWidth) {
     // Leave room for the vertical scroll bar that page width brings along.
@@ -286,8 +288,8 @@ void TReportPreview::ExportClicked() {
   TExportFilter* filter = filters.front();
   if (filters.size() > 1) {
     QMenu menu(this);
-    for (TExportFilter* f : filters) menu.addAction(f->Description())->setData(
-        QVariant::fromValue(static_cast<QObject*>(f)));
+    for (TExportFilter* f : filters)
+      menu.addAction(f->Description())->setData(QVariant::fromValue(static_cast<QObject*>(f)));
     QAction* chosen = menu.exec(export_->mapToGlobal(QPoint(0, export_->height())));
     if (!chosen) return;
     filter = qobject_cast<TExportFilter*>(chosen->data().value<QObject*>());

@@ -19,9 +19,7 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("错误");
 
-void ShowError(const QString& text) {
-  CurrentPrompts().Notice(kErrorCaption, text, BoxIcon::Stop);
-}
+void ShowError(const QString& text) { CurrentPrompts().Notice(kErrorCaption, text, BoxIcon::Stop); }
 
 // Resets the busy flag however the composition ends.
 struct BusyGuard {
@@ -134,8 +132,8 @@ void TReport::OpenPreview() {
 bool TReport::PrintWithDialog() {
   if (busy_) return false;
   PrintRequest request;
-  request.documentName = template_.title.isEmpty() ? QFileInfo(fileName_).completeBaseName()
-                                                   : template_.title;
+  request.documentName =
+      template_.title.isEmpty() ? QFileInfo(fileName_).completeBaseName() : template_.title;
   request.pageLayout = LayoutOf(template_);
   request.pageCount = PageCount();
   request.collate = false;

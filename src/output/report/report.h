@@ -9,8 +9,8 @@
 //   report.OpenPreview();
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,7 +18,6 @@
 #include "output/report/compose.h"
 #include "output/report/exportfilter.h"
 #include "output/report/template.h"
-
 
 namespace tessaly {
 

@@ -21,8 +21,7 @@ double Number(const QJsonObject& o, const char* key, double def, double lo, doub
               const QString& where) {
   QJsonValue v = o.value(QLatin1String(key));
   if (v.isUndefined() || v.isNull()) return def;
-  if (!v.isDouble())
-    throw Fail{QStringLiteral("%1：“%2”应为数字").arg(where, QLatin1String(key))};
+  if (!v.isDouble()) throw Fail{QStringLiteral("%1：“%2”应为数字").arg(where, QLatin1String(key))};
   double d = v.toDouble();
   if (!std::isfinite(d) || d < lo || d > hi)
     throw Fail{QStringLiteral("%1：“%2”的值 %3 超出范围").arg(where, QLatin1String(key)).arg(d)};
@@ -32,8 +31,7 @@ double Number(const QJsonObject& o, const char* key, double def, double lo, doub
 QString Text(const QJsonObject& o, const char* key, const QString& def, const QString& where) {
   QJsonValue v = o.value(QLatin1String(key));
   if (v.isUndefined() || v.isNull()) return def;
-  if (!v.isString())
-    throw Fail{QStringLiteral("%1：“%2”应为文本").arg(where, QLatin1String(key))};
+  if (!v.isString()) throw Fail{QStringLiteral("%1：“%2”应为文本").arg(where, QLatin1String(key))};
   return v.toString();
 }
 
@@ -48,8 +46,7 @@ bool Flag(const QJsonObject& o, const char* key, bool def, const QString& where)
 QJsonObject Object(const QJsonObject& o, const char* key, const QString& where) {
   QJsonValue v = o.value(QLatin1String(key));
   if (v.isUndefined() || v.isNull()) return {};
-  if (!v.isObject())
-    throw Fail{QStringLiteral("%1：“%2”应为对象").arg(where, QLatin1String(key))};
+  if (!v.isObject()) throw Fail{QStringLiteral("%1：“%2”应为对象").arg(where, QLatin1String(key))};
   return v.toObject();
 }
 
@@ -112,8 +109,7 @@ TReportItem ReadItem(const QJsonObject& o, const TReportFont& defFont, int index
   QString color = Text(o, "color", QString(), where);
   if (!color.isEmpty()) {
     it.color = QColor::fromString(color);
-    if (!it.color.isValid())
-      throw Fail{QStringLiteral("%1：颜色“%2”无效").arg(where, color)};
+    if (!it.color.isValid()) throw Fail{QStringLiteral("%1：颜色“%2”无效").arg(where, color)};
   }
   return it;
 }
@@ -213,8 +209,7 @@ std::optional<TReportTemplate> ParseTemplate(const QByteArray& json, QString* er
     }
     t.font = ReadFont(Object(root, "font", root_), TReportFont{}, root_);
     QJsonValue items = root.value(QLatin1String("items"));
-    if (!items.isUndefined() && !items.isArray())
-      throw Fail{QStringLiteral("“items”应为数组")};
+    if (!items.isUndefined() && !items.isArray()) throw Fail{QStringLiteral("“items”应为数组")};
     QJsonArray arr = items.toArray();
     for (int i = 0; i < arr.size(); ++i) {
       if (!arr[i].isObject()) throw Fail{QStringLiteral("第 %1 项不是对象").arg(i + 1)};

@@ -30,17 +30,18 @@ struct TReportFont {
 
 struct TReportItem {
   TItemKind kind = TItemKind::Text;
-  QString name;        // free name, shown in the designer (the default template names fields after their column)
-  QRectF rect;         // millimetres from the top-left corner of the margin box;
-                       // a line runs from rect.topLeft() to rect.bottomRight()
+  QString name;  // free name, shown in the designer (the default template names fields after their
+                 // column)
+  QRectF rect;   // millimetres from the top-left corner of the margin box;
+                 // a line runs from rect.topLeft() to rect.bottomRight()
   // Text items.
-  QString text;        // literal text with [column] fields, e.g. "NO.[xh]"
+  QString text;  // literal text with [column] fields, e.g. "NO.[xh]"
   TReportFont font;
   THAlign align = THAlign::Left;
   TVAlign valign = TVAlign::Middle;
-  bool wrap = false;   // break lines at the item's width
-  bool shrink = false; // make the font smaller until the text fits the width
-  double padding = 0;  // mm kept free at the left and right edge
+  bool wrap = false;    // break lines at the item's width
+  bool shrink = false;  // make the font smaller until the text fits the width
+  double padding = 0;   // mm kept free at the left and right edge
   // Lines and frames.
   double lineWidth = 0.25;  // mm
   bool dashed = false;
@@ -49,13 +50,13 @@ struct TReportItem {
 };
 
 struct TReportTemplate {
-  QString title;                         // shown in the designer's caption
-  QSizeF pageSize{210, 297};             // mm; width > height prints landscape
-  QMarginsF margins{15, 15, 15, 15};     // mm
-  QString dataSetName;                   // the data set the fields come from
-  QStringList fields;                    // its columns, offered by the designer
-  TReportFont font;                      // default font of new text items
-  std::vector<TReportItem> items;        // painted in this order
+  QString title;                      // shown in the designer's caption
+  QSizeF pageSize{210, 297};          // mm; width > height prints landscape
+  QMarginsF margins{15, 15, 15, 15};  // mm
+  QString dataSetName;                // the data set the fields come from
+  QStringList fields;                 // its columns, offered by the designer
+  TReportFont font;                   // default font of new text items
+  std::vector<TReportItem> items;     // painted in this order
 
   // The margin box in millimetres from the paper's top-left corner.
   QRectF ContentRect() const;
