@@ -1,9 +1,9 @@
 #include "output/digitcells.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "frame/money.h"
+#include "platform/textformat.h"
 
 namespace tessaly {
 namespace {
@@ -14,9 +14,7 @@ const QString kBlank = QStringLiteral(" ");
 // r with at most two decimals, no trailing zeros, no exponent.
 QString ShortDecimal(long double r) {
   if (r == 0) return QStringLiteral("0");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2Lf", r);
-  QString s = QString::fromLatin1(buf);
+  QString s = FixedText(r, 2);
   while (s.endsWith('0')) s.chop(1);
   if (s.endsWith('.')) s.chop(1);
   return s == "-0" ? QStringLiteral("0") : s;
@@ -25,9 +23,7 @@ QString ShortDecimal(long double r) {
 QString IntegerPart(long double r) {
   long double t = std::trunc(r);
   if (t == 0) return QStringLiteral("0");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0Lf", t);
-  return QString::fromLatin1(buf);
+  return FixedText(t, 0);
 }
 
 }  // namespace

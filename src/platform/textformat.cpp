@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 #include "platform/handler.h"
 
@@ -29,6 +30,16 @@ DecimalDigits ToDecimal(long double value, int digits) {
   d.digits = mant;
   d.exponent = exp10 + 1;
   return d;
+}
+
+QString FixedText(long double value, int decimals) {
+  // printf writes the locale's separator; the C locale is used for the call.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  locale_t old = uselocale(cLocale);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
+  uselocale(old);
+  return QString::fromLatin1(buf);
 }
 
 QString FloatToStr(long double value) {
@@ -87,9 +98,11 @@ bool TryStrToFloat(const QString& text, long double& value) {
       QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
   if (!re.match(text).hasMatch()) return false;
   QByteArray ascii = text.trimmed().toLatin1();
-  errno = 0;
-  value = std::strtold(ascii.constData(), nullptr);
-  return std::isfinite(value);
+  // Read in the C locale, whatever separator the user's locale has.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  char* end = nullptr;
+  value = strtold_l(ascii.constData(), &end, cLocale);
+  return end == ascii.constData() + ascii.size() && std::isfinite(value);
 }
 
 long double StrToFloat(const QString& text) {

@@ -14,6 +14,8 @@ QString FloatToStr(long double value);
 // The pattern "0.00": two decimals, halves rounded away from zero on the
 // value's 18-digit decimal form.
 QString FormatFloat00(long double value);
+// value with a fixed number of decimals, "." as separator, no grouping.
+QString FixedText(long double value, int decimals);
 // Decimal text of value with `digits` significant digits, halves away from zero
 // (the digits and the exponent the general and fixed forms are built from).
 struct DecimalDigits {

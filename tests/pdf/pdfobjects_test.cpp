@@ -6,6 +6,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include "support/commalocale.h"
+
 #include "pdf/pdfobjects.h"
 
 using namespace tessaly;
@@ -98,29 +100,13 @@ TEST(PdfObjects, NumberText) {
 
 // A user whose locale writes "2,5" still gets "2.5" in the file.
 TEST(PdfObjects, NumberTextIgnoresACommaLocale) {
-  QTemporaryDir locales;
-  const QString target = locales.filePath(QStringLiteral("de_DE.UTF-8"));
-  QProcess make;
-  make.start(QStringLiteral("localedef"),
-             {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-              QStringLiteral("UTF-8"), target});
-  if (!make.waitForFinished(60000) || make.exitCode() > 1)  // 1 means warnings only
-    GTEST_SKIP() << "localedef cannot make de_DE here";
-  const QByteArray oldPath = qgetenv("LOCPATH");
-  const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
-  qputenv("LOCPATH", locales.path().toLocal8Bit());
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-    qputenv("LOCPATH", oldPath);
-    GTEST_SKIP() << "de_DE cannot be set";
-  }
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.1f", 2.5);
-  const QByteArray half = PDFNumberText(2.5);
-  const QByteArray small = PDFNumberText(1.5e-7);
-  const QByteArray big = PDFNumberText(-1234.25);
-  std::setlocale(LC_NUMERIC, oldLocale.c_str());
-  if (oldPath.isEmpty()) qunsetenv("LOCPATH"); else qputenv("LOCPATH", oldPath);
-  EXPECT_STREQ(probe, "2,5") << "the locale did not take effect";
+  QByteArray half, small, big;
+  if (!tessaly::test::WithCommaLocale([&] {
+        half = PDFNumberText(2.5);
+        small = PDFNumberText(1.5e-7);
+        big = PDFNumberText(-1234.25);
+      }))
+    GTEST_SKIP() << "de_DE cannot be made here";
   EXPECT_EQ(half, "2.5");
   EXPECT_EQ(small, "1.5E-7");
   EXPECT_EQ(big, "-1234.25");

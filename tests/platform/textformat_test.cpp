@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 #include "platform/handler.h"
 #include "platform/textformat.h"
+#include "support/commalocale.h"
 #include "support/scripted.h"
 
 using namespace tessaly;
@@ -85,4 +86,22 @@ TEST(RunHandler, StopsQuietlyOrShowsTheError) {
   EXPECT_FALSE(RunHandler([] { throw AppError("done."); }));
   EXPECT_EQ(prompts.LastText(), "done.");
   EXPECT_TRUE(RunHandler([] {}));
+}
+
+TEST(TextFormat, NumbersIgnoreACommaLocale) {
+  long double parsed = 0;
+  bool commaRefused = false;
+  QString fixed, general;
+  if (!test::WithCommaLocale([&] {
+        parsed = StrToFloat("2.5");
+        long double v;
+        commaRefused = !TryStrToFloat("2,5", v);
+        fixed = FixedText(-1234.25L, 2);
+        general = FloatToStr(-1234.25L);
+      }))
+    GTEST_SKIP() << "de_DE cannot be made here";
+  EXPECT_EQ(parsed, 2.5L);
+  EXPECT_TRUE(commaRefused);
+  EXPECT_EQ(fixed, "-1234.25");
+  EXPECT_EQ(general, "-1234.25");
 }
