@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/handler.h"
+
 namespace tessaly {
 namespace {
 
@@ -36,6 +38,12 @@ Prompts& CurrentPrompts() {
 }
 
 void InstallPrompts(Prompts* p) { installed = p; }
+
+void StopWith(const QString& message, QWidget* focus) {
+  CurrentPrompts().Message(message);
+  if (focus) focus->setFocus();
+  throw SilentStop();
+}
 
 void WidgetPrompts::Message(const QString& text) {
   ShowBox(kAppTitle, text, BoxIcon::None, QMessageBox::Ok, QMessageBox::Ok);

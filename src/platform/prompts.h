@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 namespace tessaly {
 
 enum class BoxIcon { None, Information, Warning, Stop, Question };
@@ -36,6 +38,10 @@ class Prompts {
 Prompts& CurrentPrompts();
 // Installs p (not owned); nullptr goes back to the real dialogs.
 void InstallPrompts(Prompts* p);
+
+// A failed input check: shows message in the plain message box, moves the
+// focus to the offending box (when given) and ends the handler silently.
+[[noreturn]] void StopWith(const QString& message, QWidget* focus = nullptr);
 
 // The real dialogs over QMessageBox, QInputDialog and QFileDialog.
 class WidgetPrompts : public Prompts {
