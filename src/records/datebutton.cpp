@@ -1,0 +1,62 @@
+#include "records/datebutton.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/handler.h"
+#include "platform/textformat.h"
+#include "records/pickers.h"
+
+namespace tessaly {
+
+TDateButton::TDateButton(QLineEdit* box, QPushButton* button, QWidget* next)
+    : QObject(box), box_(box), button_(button), next_(next) {
+  connect(qApp, &QApplication::focusChanged, this, &TDateButton::FocusChanged);
+}
+
+void TDateButton::FocusChanged(QWidget* old, QWidget* now) {
+  // No focus widget at all means the window lost the activation (a dialog
+  // opened, another program came up): that is not leaving the box.
+  if (!now || !box_ || !button_) return;
+  if (now == box_) Enter();
+  else if (old == box_) Exit();
+  else if (old == button_) button_->hide();
+}
+
+void TDateButton::Enter() {
+  if (button_) button_->show();
+}
+
+void TDateButton::Exit() {
+  if (button_ && QApplication::focusWidget() != button_) button_->hide();
+}
+
+void TDateButton::Click() {
+  struct Cleanup {
+    TDateButton* self;
+    ~Cleanup() {
+      BrDateForm = nullptr;
+      if (self->button_) self->button_->hide();
+    }
+  } cleanup{this};
+  TBrDateForm dialog(box_ ? box_->window() : nullptr);
+  BrDateForm = &dialog;
+  if (dialog.exec() != TBrDateForm::kConfirmed || !box_) return;
+  box_->setText(DateTimeToStr(dialog.PickedDate()));
+  if (next_) next_->setFocus(Qt::OtherFocusReason);
+}
+
+TDateButton* AttachDateButton(QLineEdit* box, QPushButton* button, QWidget* next) {
+  auto* link = new TDateButton(box, button, next);
+  QSizePolicy policy = button->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  button->setSizePolicy(policy);
+  button->setFocusPolicy(Qt::ClickFocus);
+  button->setText(QStringLiteral(">>>"));
+  button->setVisible(box->hasFocus());
+  QObject::connect(button, &QPushButton::clicked, link, [link] { RunHandler([link] { link->Click(); }); });
+  return link;
+}
+
+}  // namespace tessaly

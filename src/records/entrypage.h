@@ -1,0 +1,102 @@
+#pragma once
+// The entry page (TabSheet1): the staging area of the one receipt being typed.
+// It starts new receipts, keeps the row amounts, the total and the total in
+// capitals in step with the quantities, prices and typed amounts, runs the
+// Enter chain and the key filter of the amount boxes, and opens the payer
+// lookup, the item pickers and the date dialog.
+//
+// Change rules run on every real change of a box's text, typed or set by
+// code, nested inside the write that caused them; setting a box to the text it
+// already holds runs nothing.  "Clicking" a hidden button from code is a direct
+// call of its handler.
+//
+// Saving, printing and the PDF are not the page's own: the buttons call the
+// hooks below, which the main window sets.
+#include <QChar>
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+#include "ui_tabsheet1.h"
+
+class QLineEdit;
+
+namespace tessaly {
+
+class TDateButton;
+
+class TEntryPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TEntryPage(QWidget* parent = nullptr);
+
+  Ui::TabSheet1 ui;
+
+  // ---- hooks set by the main window (nothing happens while one is empty)
+  std::function<void()> OnSave;     // "保存" (BitBtn3) and Enter in the remark box Edit14
+  std::function<void()> OnPreview;  // "打印预览" (BitBtn2)
+  std::function<void()> OnDesign;   // "设计报表" (BitBtn4)
+  std::function<void()> OnPdf;      // "生成PDF文件" (BitBtn39)
+
+  // ---- new receipt, amounts and total
+  void BitBtn1Click();  // "新增"
+  void comjeClick();    // row amounts from quantity x unit price, then the plain total
+  void BitBtn5Click();  // total from the five amounts, rounded to "0.00"
+  void Edit3Change();
+  void Edit4Change();
+  void Edit5Change();
+  void Edit6Change();
+  void Edit42Change();
+  void Edit40Change();  // clicks comje
+  void Edit41Change();  // clicks comje
+  void Edit8Change();   // total in capitals
+  void Edit8Exit();     // total rewritten as "0.00"
+  void ccbb1Click();    // print-on-save setting ss_dy
+
+  // ---- keys: the typed character, set to the null character to discard it
+  void ComboBox1KeyPress(QChar& key);  // Enter: the payer lookup
+  void Edit1KeyPress(QChar& key);
+  void Edit2KeyPress(QChar& key);
+  void ComboBox6KeyPress(QChar& key);
+  void ComboBox7KeyPress(QChar& key);
+  void ComboBox8KeyPress(QChar& key);
+  void ComboBox9KeyPress(QChar& key);
+  void Edit3KeyPress(QChar& key);
+  void Edit4KeyPress(QChar& key);
+  void Edit5KeyPress(QChar& key);
+  void Edit6KeyPress(QChar& key);
+  void Edit8KeyPress(QChar& key);
+  void Edit14KeyPress(QChar& key);
+
+  // ---- lookups and pickers
+  void PayerLookup();    // Enter in the payer box
+  void BitBtn29Click();  // ">>>" item picker of rows 1 to 5
+  void BitBtn30Click();
+  void BitBtn31Click();
+  void BitBtn32Click();
+  void BitBtn33Click();
+  void BitBtn20Click();  // ">>>" date dialog of the payment date
+  void Edit1Enter();
+  void Edit1Exit();
+
+  // Caption of the checked payment radio: "现金", "支票", "信用卡" or "其它".
+  QString PaymentMethod() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  using KeyHandler = void (TEntryPage::*)(QChar&);
+  void OnKey(QWidget* box, KeyHandler handler);
+  void OnRealChange(QLineEdit* box, void (TEntryPage::*handler)());
+  void ClearByName(const QString& name);
+  void AmountChanged(QLineEdit* box);
+  void AmountFilter(QChar& key);
+  void PickItem(int row);
+  void RunHook(const std::function<void()>& hook);
+
+  QHash<QObject*, KeyHandler> keyHandlers_;
+  TDateButton* dateButton_ = nullptr;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,189 @@
+// The date dialog and the ">>>" buttons of the date boxes.
+#include <QCalendarWidget>
+#include <QVBoxLayout>
+
+#include "records/datebutton.h"
+#include "records/entry_support.h"
+
+using namespace tessaly;
+using test::Enter;
+using test::OnModal;
+
+namespace {
+
+QString ReadOut(const TBrDateForm& d) {
+  return d.ui.nf->text() + "年" + d.ui.yf->text() + "月" + d.ui.rq->text() + "日";
+}
+
+// Presses an accelerator of the dialog the way the keyboard does; the button
+// then clicks itself a moment later.
+void Accelerator(QDialog* d, Qt::Key key) {
+  QTest::keyClick(d->windowHandle(), key, Qt::AltModifier);
+}
+
+}  // namespace
+
+class DateDialog : public test::EntryFixture {};
+
+TEST_F(DateDialog, OpensOnTodayWithWeeksFromSunday) {
+  TBrDateForm dialog(page.get());
+  dialog.show();
+  test::Activate(&dialog);
+  QDate today = QDate::currentDate();
+  EXPECT_EQ(dialog.windowTitle(), "选择日期");
+  EXPECT_EQ(dialog.ui.Calendar->selectedDate(), today);
+  EXPECT_EQ(ReadOut(dialog), QString("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
+  EXPECT_EQ(dialog.ui.Calendar->firstDayOfWeek(), Qt::Sunday);
+  EXPECT_EQ(dialog.focusWidget()->parentWidget(), dialog.ui.Calendar);  // the calendar's day grid
+  EXPECT_EQ(dialog.PickedDate(), QDateTime(today, QTime(0, 0)));
+}
+
+TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
+  struct Case {
+    QDate from;
+    Qt::Key key;
+    QDate to;
+  };
+  const Case cases[] = {
+      {{2024, 1, 31}, Qt::Key_X, {2024, 2, 29}},   // 下月 to a leap February
+      {{2023, 1, 31}, Qt::Key_X, {2023, 2, 28}},
+      {{2023, 12, 31}, Qt::Key_X, {2024, 1, 31}},
+      {{2024, 3, 15}, Qt::Key_S, {2024, 2, 15}},   // 上月
+      {{2024, 3, 31}, Qt::Key_S, {2024, 2, 29}},
+      {{2024, 1, 10}, Qt::Key_S, {2023, 12, 10}},
+      {{2024, 2, 29}, Qt::Key_N, {2025, 2, 28}},   // 下年 from 29 February
+      {{2024, 2, 29}, Qt::Key_P, {2023, 2, 28}},   // 上年
+      {{2023, 6, 30}, Qt::Key_N, {2024, 6, 30}},
+  };
+  TBrDateForm dialog(page.get());
+  dialog.show();
+  test::Activate(&dialog);
+  for (const Case& c : cases) {
+    dialog.ui.Calendar->setSelectedDate(c.from);
+    Accelerator(&dialog, c.key);
+    QTest::qWaitFor([&] { return dialog.ui.Calendar->selectedDate() != c.from; }, 2000);
+    EXPECT_EQ(dialog.ui.Calendar->selectedDate(), c.to) << c.from.toString("yyyy-MM-dd").toStdString();
+    EXPECT_EQ(ReadOut(dialog),
+              QString("%1年%2月%3日").arg(c.to.year()).arg(c.to.month()).arg(c.to.day()));
+  }
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(DateDialog, EnterInTheCalendarPutsThePickedDateIntoThePaymentDate) {
+  page->ui.Edit1->setFocus();
+  page->ui.Edit1->setText("2020-05-05");
+  EXPECT_TRUE(page->ui.BitBtn20->isVisible());
+  QDate opened;
+  QString shownWhileOpen;
+  OnModal([&](QDialog* d) {
+    auto* dialog = qobject_cast<TBrDateForm*>(d);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(BrDateForm, dialog);
+    opened = dialog->ui.Calendar->selectedDate();
+    QWidget* grid = dialog->focusWidget();
+    QTest::keyClick(grid, Qt::Key_Right);  // the next day
+    shownWhileOpen = dialog->ui.rq->text();
+    Enter(grid);
+  });
+  QTest::mouseClick(page->ui.BitBtn20, Qt::LeftButton);
+  QDate tomorrow = QDate::currentDate().addDays(1);
+  EXPECT_EQ(opened, QDate::currentDate());  // whatever the box held
+  EXPECT_EQ(shownWhileOpen, QString::number(tomorrow.day()));
+  EXPECT_EQ(page->ui.Edit1->text(), tomorrow.toString("yyyy-MM-dd"));
+  EXPECT_EQ(Focused(), page->ui.Edit2);
+  EXPECT_TRUE(page->ui.BitBtn20->isHidden());
+  EXPECT_EQ(BrDateForm, nullptr);
+}
+
+TEST_F(DateDialog, AcceleratorConfirmsAndEscCancels) {
+  page->ui.Edit1->setFocus();
+  OnModal([&](QDialog* d) {
+    qobject_cast<TBrDateForm*>(d)->ui.Calendar->setSelectedDate(QDate(2024, 1, 31));
+    Accelerator(d, Qt::Key_X);
+    QTest::qWaitFor([d] { return qobject_cast<TBrDateForm*>(d)->ui.rq->text() == "29"; }, 2000);
+    Accelerator(d, Qt::Key_Y);  // 确定
+  });
+  page->BitBtn20Click();
+  EXPECT_EQ(page->ui.Edit1->text(), "2024-02-29");
+
+  test::Activate(page.get());
+  page->ui.Edit1->setFocus();
+  OnModal([&](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); });
+  page->BitBtn20Click();
+  EXPECT_EQ(page->ui.Edit1->text(), "2024-02-29");
+  EXPECT_TRUE(page->ui.BitBtn20->isHidden());
+
+  test::Activate(page.get());
+  page->ui.Edit1->setFocus();
+  int result = 0;
+  OnModal([&](QDialog* d) {
+    QTest::mouseClick(qobject_cast<TBrDateForm*>(d)->ui.cancelBtn, Qt::LeftButton);
+    result = d->result();
+  });
+  page->BitBtn20Click();
+  EXPECT_EQ(result, TBrDateForm::kCancelled);
+  EXPECT_EQ(page->ui.Edit1->text(), "2024-02-29");
+}
+
+TEST_F(DateDialog, ButtonShowsOnlyWhileTheBoxOrItselfHasTheFocus) {
+  QPushButton* button = page->ui.BitBtn20;
+  page->ui.Edit2->setFocus();
+  EXPECT_TRUE(button->isHidden());
+  page->ui.Edit1->setFocus();
+  EXPECT_TRUE(button->isVisible());
+  button->setFocus(Qt::MouseFocusReason);  // the operator moves from the box to the button
+  EXPECT_TRUE(button->isVisible());
+  page->ui.Edit14->setFocus();
+  EXPECT_TRUE(button->isHidden());
+  // Tab leaves the box for the manual number, never for the button.
+  page->ui.Edit1->setFocus();
+  QTest::keyClick(page->ui.Edit1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), page->ui.Edit2);
+  EXPECT_TRUE(button->isHidden());
+}
+
+// The query page's two date boxes use the same helper: a pick in the first
+// box moves on to the second, a pick in the second moves no focus.
+TEST_F(DateDialog, QueryDateBoxesThroughTheHelper) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* from = new QLineEdit(&window);
+  auto* fromButton = new QPushButton(&window);
+  auto* to = new QLineEdit(&window);
+  auto* toButton = new QPushButton(&window);
+  auto* other = new QLineEdit(&window);
+  for (QWidget* w : {static_cast<QWidget*>(from), static_cast<QWidget*>(fromButton),
+                     static_cast<QWidget*>(to), static_cast<QWidget*>(toButton), static_cast<QWidget*>(other)})
+    layout->addWidget(w);
+  AttachDateButton(from, fromButton, to);
+  AttachDateButton(to, toButton);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  test::Activate(&window);
+  other->setFocus();
+  EXPECT_TRUE(fromButton->isHidden());
+  EXPECT_TRUE(toButton->isHidden());
+  EXPECT_EQ(fromButton->text(), ">>>");
+
+  from->setFocus();
+  EXPECT_TRUE(fromButton->isVisible());
+  EXPECT_TRUE(toButton->isHidden());
+  OnModal([](QDialog* d) { Enter(d->focusWidget()); });
+  QTest::mouseClick(fromButton, Qt::LeftButton);
+  EXPECT_EQ(from->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+  EXPECT_EQ(window.focusWidget(), to);
+  EXPECT_TRUE(fromButton->isHidden());
+
+  test::Activate(&window);
+  to->setFocus();
+  EXPECT_TRUE(toButton->isVisible());
+  OnModal([](QDialog* d) {
+    auto* dialog = qobject_cast<TBrDateForm*>(d);
+    dialog->ui.Calendar->setSelectedDate(QDate(2025, 7, 4));
+    Enter(d->focusWidget());
+  });
+  QTest::mouseClick(toButton, Qt::LeftButton);
+  EXPECT_EQ(to->text(), "2025-07-04");
+  EXPECT_NE(window.focusWidget(), from);
+  EXPECT_TRUE(toButton->isHidden());
+}
