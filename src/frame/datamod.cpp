@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -82,6 +83,7 @@ void TQuery::Close() {
   eof_ = true;
   rows_.clear();
   fields_.clear();
+  types_.clear();
   cur_ = 0;
   emit reset();
 }
@@ -127,7 +129,10 @@ void TQuery::Open() {
   if (!q.exec()) throw DbError(q.lastError());
   emit aboutToReset();
   QSqlRecord rec = q.record();
-  for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
+  for (int i = 0; i < rec.count(); ++i) {
+    fields_ << rec.fieldName(i);
+    types_.push_back(rec.field(i).metaType());
+  }
   while (q.next()) {
     std::vector<QVariant> row(fields_.size());
     for (int i = 0; i < fields_.size(); ++i) row[i] = q.value(i);
@@ -197,10 +202,13 @@ void TQuery::Delete() {
   q.bindValue(":iid", rows_[cur_][iid]);
   if (!q.exec()) throw DbError(q.lastError());
   int removed = cur_;
+  removing_ = true;
+  emit rowAboutToBeRemoved(removed);
   rows_.erase(rows_.begin() + removed);
   if (cur_ >= static_cast<int>(rows_.size()) && cur_ > 0) --cur_;
   eof_ = rows_.empty();
   emit rowRemoved(removed);
+  removing_ = false;
   emit currentChanged(RecNo());
 }
 
@@ -225,10 +233,8 @@ TDataSource::TDataSource(TQuery* query, QObject* parent) : QAbstractTableModel(p
   setObjectName(query->objectName() + "_s");
   connect(query, &TQuery::aboutToReset, this, [this] { beginResetModel(); });
   connect(query, &TQuery::reset, this, [this] { endResetModel(); });
-  connect(query, &TQuery::rowRemoved, this, [this](int row) {
-    beginRemoveRows({}, row, row);
-    endRemoveRows();
-  });
+  connect(query, &TQuery::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+  connect(query, &TQuery::rowRemoved, this, [this] { endRemoveRows(); });
   connect(query, &TQuery::rowChanged, this, [this](int row) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   });

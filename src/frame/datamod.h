@@ -87,16 +87,22 @@ class TQuery : public QObject {
 
   TField FieldByName(const QString& name) const;
   const QStringList& FieldNames() const { return fields_; }
+  // Declared kind of a field (LongLong/Int, Double, QString ...) as the
+  // database reports it; the values of one row may be of other kinds or NULL.
+  QMetaType FieldType(int col) const { return types_[col]; }
   QVariant Value(int row, int col) const { return rows_[row][col]; }
 
   // Deletes the current row from the table the query reads (by its iid).
   void Delete();
+  // True while Delete takes a row out; views must not move the current row then.
+  bool Removing() const { return removing_; }
   // Changes one field of a row in the table the query reads (by its iid).
   void SetFieldValue(int row, const QString& field, const QVariant& value);
 
  signals:
   void aboutToReset();
   void reset();
+  void rowAboutToBeRemoved(int row);
   void rowRemoved(int row);
   void rowChanged(int row);
   void currentChanged(int row);
@@ -110,8 +116,10 @@ class TQuery : public QObject {
   TDemoDM* owner_;
   bool active_ = false;
   bool eof_ = true;
+  bool removing_ = false;
   int cur_ = 0;
   QStringList fields_;
+  std::vector<QMetaType> types_;
   std::vector<std::vector<QVariant>> rows_;
   QHash<QString, TParam> params_;
   QString paramsFor_;  // statement text the parameters belong to

@@ -26,7 +26,9 @@ void TDBGrid::SetDataSource(TDataSource* source) {
   connect(q, &TQuery::reset, this, [this, q] { FollowQuery(q->RecNo()); });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (following_ || !current.isValid()) return;
+            // While a row goes away the view moves its current index; the
+            // query sets its own current row then.
+            if (following_ || !current.isValid() || source_->DataSet()->Removing()) return;
             following_ = true;
             source_->DataSet()->SetRecNo(current.row());
             following_ = false;
@@ -37,12 +39,25 @@ void TDBGrid::SetDataSource(TDataSource* source) {
 void TDBGrid::FollowQuery(int row) {
   if (following_ || !source_ || row < 0 || row >= source_->rowCount()) return;
   following_ = true;
-  int col = currentIndex().isValid() ? currentIndex().column() : 0;
+  int col = currentIndex().isValid() ? currentIndex().column() : -1;
+  if (col < 0 || isColumnHidden(col)) {
+    col = 0;
+    while (col < source_->columnCount() - 1 && isColumnHidden(col)) ++col;
+  }
   setCurrentIndex(source_->index(row, col));
   following_ = false;
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
+  // A current cell in a hidden column (hidden after the rows came) cannot be
+  // moved from; start from the first shown column of its row.
+  if (source_ && currentIndex().isValid() && isColumnHidden(currentIndex().column())) {
+    int col = 0;
+    while (col < source_->columnCount() - 1 && isColumnHidden(col)) ++col;
+    following_ = true;
+    setCurrentIndex(source_->index(currentIndex().row(), col));
+    following_ = false;
+  }
   if (source_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
     if (!deleteAllowed_ || state() == QAbstractItemView::EditingState) return;
     RunHandler([this] {

@@ -94,6 +94,7 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
 
   // Buttons.
   connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
+  OnSave = [this] { BitBtn3Click(); };
   connect(ui.BitBtn3, &QPushButton::clicked, this, [this] { RunHook(OnSave); });
   connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHook(OnPreview); });
   connect(ui.BitBtn4, &QPushButton::clicked, this, [this] { RunHook(OnDesign); });

@@ -33,10 +33,15 @@ class TEntryPage : public QWidget {
   Ui::TabSheet1 ui;
 
   // ---- hooks set by the main window (nothing happens while one is empty)
-  std::function<void()> OnSave;     // "保存" (BitBtn3) and Enter in the remark box Edit14
+  std::function<void()> OnSave;     // "保存" (BitBtn3) and Enter in Edit14; BitBtn3Click by default
+  std::function<void()> OnPrintOnSave;  // the hidden BitBtn35: print the saved receipt
   std::function<void()> OnPreview;  // "打印预览" (BitBtn2)
   std::function<void()> OnDesign;   // "设计报表" (BitBtn4)
   std::function<void()> OnPdf;      // "生成PDF文件" (BitBtn39)
+
+  // ---- save
+  void BitBtn3Click();   // "保存": the receipt into wy_djb
+  void FillPayerList();  // ComboBox1's list from wy_jkdwb, text emptied
 
   // ---- new receipt, amounts and total
   void BitBtn1Click();  // "新增"

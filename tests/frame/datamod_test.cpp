@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "frame/datamod.h"
+#include "frame/dbgrid.h"
 #include "platform/handler.h"
 #include "support/fixture.h"
 
@@ -118,4 +121,30 @@ TEST_F(DataModule, MissingOrCorruptFileDoesNotOpen) {
   junk.close();
   DemoDM->ConnectionString = PathOf("junk.db");
   EXPECT_FALSE(DemoDM->OpenConnection());
+}
+
+TEST_F(DataModule, GridCtrlDeleteKeepsGridAndQueryOnTheSameRow) {
+  for (const char* name : {"一", "二", "三"}) Exec("insert into wy_jkdwb(jkdwmc) values(?)", {QString(name)});
+  TQuery* q = DemoDM->qdwf;
+  q->SQL.Clear();
+  q->SQL.Add("select * from wy_jkdwb order by iid ");
+  q->Open();
+  TDBGrid grid;
+  grid.SetDataSource(DemoDM->qdwf_s);
+  grid.setColumnHidden(0, true);  // iid
+  grid.show();
+  QTest::qWaitForWindowExposed(&grid);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(q->RecNo(), 1);
+  EXPECT_EQ(grid.currentIndex().column(), 1);
+  prompts.answers = {false, true};
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);  // cancelled
+  EXPECT_EQ(Rows("select * from wy_jkdwb").size(), 3);
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].text, "Delete record?");
+  EXPECT_EQ(Scalar("select count(*) from wy_jkdwb where jkdwmc = '二'").toInt(), 0);
+  EXPECT_EQ(q->FieldByName("jkdwmc").AsString(), "三");
+  EXPECT_EQ(grid.currentIndex().row(), q->RecNo());
 }

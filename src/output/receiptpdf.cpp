@@ -1,0 +1,149 @@
+#include "output/receiptpdf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QThread>
+
+#include "frame/datamod.h"
+#include "output/receiptprint.h"
+#include "output/report/jpegexport.h"
+#include "output/report/report.h"
+#include "pdf/imagelist.h"
+#include "pdf/imageparams.h"
+#include "platform/handler.h"
+#include "platform/programdir.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "records/entrypage.h"
+#include "records/loadreceipt.h"
+#include "platform/textformat.h"
+
+namespace tessaly {
+QString AddTrailingSlash(const QString& path) { return path.endsWith('/') ? path : path + '/'; }
+
+bool IsDotEntry(const QString& name) { return name == "." || name == ".."; }
+
+QString FileNamePart(const QString& text) {
+  QString out = text;
+  out.replace('/', '_');
+  out.replace(QChar(0), '_');
+  return out;
+}
+
+void PauseWithEvents(int ms) {
+  QCoreApplication::processEvents();
+  QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+TReceiptPdf::TReceiptPdf(TEntryPage* page, TReceiptPrint* print, TReport* report,
+                         TJPEGExportFilter* jpeg, TMultiImageList* pageImages, QListWidget* lbfiles)
+    : page_(page), print_(print), report_(report), jpeg_(jpeg), images_(pageImages), lbfiles_(lbfiles) {}
+
+void TReceiptPdf::ListFilesInto(const QString& folder) {
+  QString p = AddTrailingSlash(folder);
+  QDir dir(p);
+  // Paths are kept as they are: file names on Linux are case-sensitive.
+  const QStringList all = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
+  for (const QString& name : all) lbfiles_->addItem(p + name);
+  // Hidden sub-folders (names beginning with ".") are not searched.
+  const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+  for (const QString& name : folders)
+    if (!IsDotEntry(name)) ListFilesInto(p + name);
+}
+
+void TReceiptPdf::PrepareExportFolders() {
+  try {
+    QString one = ProgramDir() + QStringLiteral("Exportone");
+    if (!QFileInfo(one).isDir()) QDir().mkdir(one);
+    PauseWithEvents(200);
+    lbfiles_->clear();
+    ListFilesInto(one);
+    for (int i = 0; i < lbfiles_->count(); ++i) {
+      QFileInfo f(lbfiles_->item(i)->text());
+      if (f.isFile()) QFile::remove(f.filePath());
+    }
+    PauseWithEvents(200);
+    QString pdf = ProgramDir() + QStringLiteral("Exportpdf");
+    if (!QFileInfo(pdf).isDir()) QDir().mkdir(pdf);
+  } catch (...) {
+    // The preparation is best effort; the command goes on.
+  }
+}
+
+QString TReceiptPdf::ExportTarget(const QString& xh) {
+  return ProgramDir() + QStringLiteral("Exportone/") + FileNamePart(xh) + QStringLiteral(".jpg");
+}
+
+void TReceiptPdf::DeleteFirstPageFiles(const QString& xh) {
+  for (int n : {1, 2}) {
+    QString f = TReport::PageFileName(ExportTarget(xh), QStringLiteral("jpg"), n);
+    if (QFile::exists(f)) QFile::remove(f);
+  }
+}
+
+void TReceiptPdf::ExportPageFiles(const QString& xh) {
+  DemoDM->qkdst->Close();
+  report_->LoadTemplate(TReceiptPrint::TemplatePath());
+  report_->ComposePages();
+  report_->ExportPages(*jpeg_, ExportTarget(xh));
+  PauseWithEvents(50);
+}
+
+void TReceiptPdf::WritePdfAndShowFolder(const QString& pdfName) {
+  images_->EntryIO().SavePagesAsPDFFile(ProgramDir() + QStringLiteral("Exportpdf/") + pdfName);
+  CurrentShell().OpenFolder(ProgramDir() + QStringLiteral("Exportpdf"));
+}
+
+void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
+  images_->InsertBlankEntry(index);
+  images_->SetEntrySource(index, TReport::PageFileName(ExportTarget(xh), QStringLiteral("jpg"), 1) +
+                                     QStringLiteral("::") + QString::number(index));
+  images_->EntryIO().EntryParams(index)->PdfImageCodec = picLZW;
+}
+
+void TReceiptPdf::MenuItem3Click() {
+  TQuery* list = DemoDM->qwycx;
+  if (!list->Active() || list->IsEmpty()) return;
+  PrepareExportFolders();
+  images_->RemoveAllEntries();
+  images_->HoldRefresh();
+  int i = 0;
+  for (list->First(); !list->Eof(); list->Next(), ++i) {
+    TReceiptPrint::EmptyPrintTable();
+    const QString xh = list->FieldByName("xh").AsString();
+    DeleteFirstPageFiles(xh);
+    page_->BitBtn1Click();
+    LoadReceiptToEntry(*page_);
+    print_->print2Click();
+    ExportPageFiles(xh);
+    AddFirstPage(i, xh);
+  }
+  list->First();
+  images_->ReleaseRefresh();
+  WritePdfAndShowFolder(QStringLiteral("批量生成PDF_") + DateToStr(QDate::currentDate()) +
+                        QStringLiteral(".PDF"));
+}
+
+void TReceiptPdf::BitBtn39Click() {
+  auto& u = page_->ui;
+  if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
+  if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
+  for (QLineEdit* box : {u.Edit3, u.Edit4, u.Edit5, u.Edit6, u.Edit42, u.Edit8})
+    if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+  PrepareExportFolders();
+  const QString xh = u.Edit13->text();
+  DeleteFirstPageFiles(xh);
+  print_->BitBtn10Click();
+  ExportPageFiles(xh);
+
+  images_->RemoveAllEntries();
+  AddFirstPage(0, xh);
+  images_->ReleaseRefresh();
+  WritePdfAndShowFolder(FileNamePart(u.ComboBox1->currentText()) + '_' + FileNamePart(xh) +
+                        QStringLiteral(".PDF"));
+}
+
+}  // namespace tessaly

@@ -1,0 +1,50 @@
+#pragma once
+// Printing the receipt on the entry page: the fill of the print table
+// (BitBtn10), the preview (BitBtn2), the print on save (BitBtn35) and the
+// template designer (BitBtn4).  The handlers work on the entry page through
+// its public controls.
+#include <QString>
+#include <QVariantMap>
+#include <vector>
+
+namespace tessaly {
+
+class TEntryPage;
+class TReport;
+
+// Reads the print table through qkdst, as the report shows it.
+std::vector<QVariantMap> ReadPrintTable();
+
+class TReceiptPrint {
+ public:
+  TReceiptPrint(TEntryPage* page, TReport* report);
+
+  // The fill: the names back into the settings, the checks, the print table
+  // emptied and the receipt's row inserted.
+  void BitBtn10Click();
+  // The same row appended without the checks and without emptying the table
+  // (the batch commands).
+  void print2Click();
+  static void EmptyPrintTable();
+  void BitBtn2Click();   // "打印预览"
+  void BitBtn35Click();  // print on save, through the print dialog
+  void BitBtn4Click();   // "设计报表"
+  // "批量打印": every receipt of the query list into the print table, one
+  // preview of all of them.
+  void MenuItem1Click();
+
+  // report/st.rmf below the program folder, built anew at every run.
+  static QString TemplatePath();
+
+ private:
+  // Fill, then the template loaded and composed from the rows just written.
+  void PrepareReceipt();
+  void SaveNames();
+  void ZeroEmptyAmounts();
+  // One row of the print table from the entry page.
+  void InsertPrintRow();
+  TEntryPage* page_;
+  TReport* report_;
+};
+
+}  // namespace tessaly

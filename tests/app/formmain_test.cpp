@@ -1,0 +1,140 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "frame/datamod.h"
+#include "frame/global.h"
+#include "platform/gbk.h"
+#include "platform/textformat.h"
+#include "records/entrypage.h"
+#include "records/querypage.h"
+#include "support/mainwindow.h"
+
+using namespace tessaly;
+
+class MainWindow : public test::MainWindowFixture {
+ protected:
+  QString Today(int offset = 0) { return DateToStr(QDate::currentDate().addDays(offset)); }
+  QList<qint64> ListedNumbers() {
+    QList<qint64> out;
+    TQuery* q = DemoDM->qwycx;
+    if (!q->Active()) return out;
+    int keep = q->RecNo();
+    for (q->First(); !q->Eof(); q->Next()) out << q->FieldByName("xh").AsInteger();
+    q->SetRecNo(keep);
+    return out;
+  }
+};
+
+TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
+  Exec("insert into wy_jkdwb(jkdwmc) values('乙单位')");
+  Exec("insert into wy_jkdwb(jkdwmc) values('甲单位')");
+  for (const char* dw : {"吨", "件", "吨", "次"}) Exec("insert into x_spmcb(bh, mc, dw) values('x', '', ?)", {QString(dw)});
+  Exec("insert into wy_kxnrb(kxnr) values('')");
+  Exec("insert into wy_kxnrb(kxnr) values(NULL)");
+  Exec("insert into wy_kxnrb(kxnr) values('保留')");
+  ASSERT_FALSE(QFile::exists(GlobalSettings->IniPath));
+
+  StartMainWindow();
+  EXPECT_EQ(preselected, "005");
+  EXPECT_FALSE(window->Terminated());
+  EXPECT_EQ(window->windowTitle(), "Quillet");
+  QStringList captions;
+  for (int i = 0; i < window->pg1->count(); ++i) captions << window->pg1->tabText(i);
+  EXPECT_EQ(captions, (QStringList{"票据单据录入", "票据单据查询", "基础数据管理", "数据备份"}));
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
+
+  auto& e = window->TabSheet1->ui;
+  EXPECT_EQ(e.Edit13->text(), "1");  // the new receipt
+  EXPECT_EQ(e.Edit12->text(), "");
+  EXPECT_EQ(e.ComboBox1->currentText(), "");
+  ASSERT_EQ(e.ComboBox1->count(), 2);
+  EXPECT_EQ(e.ComboBox1->itemText(0), "乙单位");  // iid order
+  for (QComboBox* units : {e.ComboBox6, e.ComboBox7, e.ComboBox8, e.ComboBox9, e.ComboBox11}) {
+    EXPECT_EQ(units->currentText(), "");
+    ASSERT_EQ(units->count(), 3);
+  }
+  EXPECT_EQ(Rows("select kxnr from wy_kxnrb").size(), 1);
+  auto& f = window->TabSheet2->ui;
+  EXPECT_EQ(f.Edit15->text(), "");
+  EXPECT_EQ(f.Edit16->text(), "");
+  EXPECT_EQ(f.Edit17->text(), Today(-30));
+  EXPECT_EQ(f.Edit18->text(), Today());
+  // Print on save ticked by its own click, which saves "是" again.
+  EXPECT_TRUE(e.ccbb1->isChecked());
+  QFile ini(GlobalSettings->IniPath);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QString text = FromGbk(ini.readAll());
+  EXPECT_TRUE(text.contains("ss_dy=是"));
+  EXPECT_TRUE(text.contains("ss_czy=005"));
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+TEST_F(MainWindow, PrintOnSaveStaysOffForOtherSettingValues) {
+  GlobalSettings->ss_dy = "Y";
+  GlobalSettings->SaveSettings();
+  StartMainWindow();
+  EXPECT_FALSE(window->TabSheet1->ui.ccbb1->isChecked());
+  EXPECT_EQ(GlobalSettings->ss_dy, "Y");
+}
+
+TEST_F(MainWindow, QuitAtLoginEndsTheProgram) {
+  StartMainWindow("005", "", /*quit=*/true);
+  EXPECT_TRUE(window->Terminated());
+  EXPECT_EQ(window->TabSheet1->ui.Edit13->text(), "");  // no new receipt was started
+}
+
+TEST_F(MainWindow, QueryPageListsFromThirtyDaysBeforeTheFromDate) {
+  auto add = [&](int xh, const QString& drq) {
+    Exec("insert into wy_djb(xh, drq, jkdw) values(?, ?, 'A')", {xh, drq});
+  };
+  add(1, "2008-01-31 00:00:00");  // 30 days before the from-date: in
+  add(2, "2008-01-30 23:59:59");  // before: out
+  add(3, "2008-03-07 00:00:00");  // the to-date at midnight: in
+  add(4, "2008-03-07 08:00:00");  // later that day: out
+  add(5, "2008-02-15 12:00:00");
+  StartMainWindow();
+  auto& f = window->TabSheet2->ui;
+  f.Edit17->setText("2008-03-01");
+  f.Edit18->setText("2008-03-07");
+  ClickTab(1);
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
+  EXPECT_EQ(ListedNumbers(), (QList<qint64>{1, 3, 5}));
+  EXPECT_EQ(f.DBGrid1->model()->rowCount(), 3);
+
+  // A bad from-date: the error before the list is touched.
+  ClickTab(0);
+  f.Edit17->setText("2008-13-01");
+  ClickTab(1);
+  EXPECT_EQ(prompts.LastText(), "'2008-13-01' is not a valid date and time.");
+  EXPECT_EQ(prompts.boxes.back().kind, "error");
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
+  EXPECT_EQ(f.DBGrid1->model()->rowCount(), 3);
+
+  // A bad to-date: the list was closed first, so the grid is empty.
+  ClickTab(0);
+  f.Edit17->setText("2008-03-01");
+  f.Edit18->setText("yesterday");
+  ClickTab(1);
+  EXPECT_EQ(prompts.LastText(), "'yesterday' is not a valid date and time.");
+  EXPECT_EQ(f.DBGrid1->model()->rowCount(), 0);
+}
+
+TEST_F(MainWindow, TurningPagesReloadsThem) {
+  StartMainWindow();
+  auto& e = window->TabSheet1->ui;
+  QTest::keyClicks(e.Edit14, "unsaved remark");
+  ClickTab(2);
+  EXPECT_TRUE(DemoDM->qdwf->Active());
+  EXPECT_TRUE(DemoDM->qc->Active());
+  EXPECT_TRUE(DemoDM->qwpcx->Active());
+  EXPECT_EQ(DemoDM->qc_s->rowCount(), 1);  // the built-in operator
+  ClickTab(3);
+  ClickTab(0);
+  EXPECT_EQ(e.Edit14->text(), "");  // a new receipt began
+  // A page change by a command loads nothing.
+  QTest::keyClicks(e.Edit14, "kept");
+  window->ActivatePage(window->TabSheet2);
+  window->ActivatePage(window->TabSheet1);
+  EXPECT_EQ(e.Edit14->text(), "kept");
+}

@@ -1,0 +1,140 @@
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "output/receiptpdf.h"
+#include "output/receiptprint.h"
+#include "output/report/jpegexport.h"
+#include "output/report/report.h"
+#include "pdf/imagelist.h"
+#include "platform/handler.h"
+#include "records/entry_support.h"
+
+using namespace tessaly;
+
+namespace {
+
+// Page count by an independent reader; -1 when qpdf is missing or refuses the file.
+int QpdfPages(const QString& file) {
+  QProcess check;
+  check.start("qpdf", {"--check", file});
+  if (!check.waitForFinished(60000) || check.exitCode() != 0) return -1;
+  QProcess pages;
+  pages.start("qpdf", {"--show-npages", file});
+  pages.waitForFinished(60000);
+  return pages.readAllStandardOutput().trimmed().toInt();
+}
+
+void Touch(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write("x");
+}
+
+}  // namespace
+
+class ReceiptPdf : public test::EntryFixture {
+ protected:
+  void SetUp() override {
+    EntryFixture::SetUp();
+    report = std::make_unique<TReport>();
+    report->SetDataProvider(&ReadPrintTable);
+    print = std::make_unique<TReceiptPrint>(page.get(), report.get());
+    pdf = std::make_unique<TReceiptPdf>(page.get(), print.get(), report.get(), &jpeg, &images, &lbfiles);
+  }
+  void TearDown() override {
+    pdf.reset();
+    print.reset();
+    report.reset();
+    EntryFixture::TearDown();
+  }
+  void TypeReceipt(const QString& payer) {
+    auto& u = page->ui;
+    u.ComboBox1->setFocus();
+    test::Type(u.ComboBox1, payer);
+    test::Retype(u.Edit25, "水费");
+    test::Retype(u.Edit3, "12.5");
+  }
+  TJPEGExportFilter jpeg;
+  TMultiImageList images;
+  QListWidget lbfiles;
+  std::unique_ptr<TReport> report;
+  std::unique_ptr<TReceiptPrint> print;
+  std::unique_ptr<TReceiptPdf> pdf;
+};
+
+TEST_F(ReceiptPdf, WritesTheFirstPageAndOpensTheFolder) {
+  TypeReceipt("东方公司");
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  QString file = PathOf("Exportpdf/东方公司_1.PDF");
+  ASSERT_TRUE(QFile::exists(file));
+  if (QFile::exists("/usr/bin/qpdf")) EXPECT_EQ(QpdfPages(file), 1);
+  EXPECT_TRUE(QFile::exists(PathOf("Exportone/10001.jpg")));
+  EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
+  EXPECT_EQ(page->ui.Edit8->text(), "12.50");
+  EXPECT_EQ(page->ui.Edit42->text(), "0");
+
+  // A second receipt gives a second file; the same one again replaces its file.
+  page->BitBtn1Click();
+  TypeReceipt("西方公司");
+  page->ui.Edit13->setText("2");  // read-only: as a stored receipt loads it
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/西方公司_2.PDF")));
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(QFile::exists(PathOf("Exportone/10001.jpg")));  // emptied first
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_EQ(QDir(PathOf("Exportpdf")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ReceiptPdf, ChecksComeFirstAndEmptyAmountsBecomeZero) {
+  page->ui.Edit3->clear();
+  page->ui.Edit8->clear();
+  EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_EQ(prompts.Texts(), QStringList{"交款单位不能为空！"});
+  EXPECT_EQ(page->focusWidget(), page->ui.ComboBox1);
+  EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
+
+  TypeReceipt("甲");
+  page->ui.Edit1->clear();
+  page->ui.Edit42->clear();
+  EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_EQ(prompts.LastText(), "交款日期不能为空！");
+  EXPECT_EQ(page->ui.Edit42->text(), "");
+
+  test::Retype(page->ui.Edit1, "2008-03-07");
+  page->ui.Edit13->clear();
+  EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_EQ(prompts.LastText(), "请点击新增按钮！");
+  EXPECT_EQ(page->ui.Edit42->text(), "0");
+  EXPECT_TRUE(QDir(PathOf("Exportpdf")).exists());  // the folders were prepared
+  EXPECT_TRUE(shell.folders.isEmpty());
+}
+
+TEST_F(ReceiptPdf, PreparationEmptiesExportoneButKeepsFoldersAndHiddenOnes) {
+  QDir(Folder()).mkpath("Exportone/sub/deeper");
+  QDir(Folder()).mkpath("Exportone/.hidden");
+  Touch(PathOf("Exportone/OLD.JPG"));
+  Touch(PathOf("Exportone/sub/a.jpg"));
+  Touch(PathOf("Exportone/sub/deeper/b.jpg"));
+  Touch(PathOf("Exportone/.hidden/c.jpg"));
+  pdf->PrepareExportFolders();
+  EXPECT_FALSE(QFile::exists(PathOf("Exportone/OLD.JPG")));
+  EXPECT_FALSE(QFile::exists(PathOf("Exportone/sub/a.jpg")));
+  EXPECT_FALSE(QFile::exists(PathOf("Exportone/sub/deeper/b.jpg")));
+  EXPECT_TRUE(QDir(PathOf("Exportone/sub/deeper")).exists());
+  EXPECT_TRUE(QFile::exists(PathOf("Exportone/.hidden/c.jpg")));
+  EXPECT_TRUE(QDir(PathOf("Exportpdf")).exists());
+  // The listing: a folder's own entries first, then its sub-folders' entries.
+  QStringList listed;
+  for (int i = 0; i < lbfiles.count(); ++i) listed << lbfiles.item(i)->text();
+  EXPECT_LT(listed.indexOf(Folder() + "Exportone/OLD.JPG"), listed.indexOf(Folder() + "Exportone/sub/a.jpg"));
+  EXPECT_FALSE(listed.contains(Folder() + "Exportone/.hidden/c.jpg"));
+}
+
+TEST_F(ReceiptPdf, APayerWithASlashStaysInExportpdf) {
+  TypeReceipt("甲/乙");
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/甲_乙_1.PDF")));
+}

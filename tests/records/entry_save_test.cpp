@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "frame/global.h"
+#include "platform/handler.h"
+#include "records/entry_support.h"
+
+using namespace tessaly;
+using test::Retype;
+
+class EntrySave : public test::EntryFixture {
+ protected:
+  void TypeReceipt(const QString& payer, const QString& item = "水费") {
+    auto& u = page->ui;
+    u.ComboBox1->setFocus();
+    u.ComboBox1->setEditText(QString());
+    test::Type(u.ComboBox1, payer);
+    Retype(u.Edit25, item);
+    Retype(u.Edit29, "3");
+    Retype(u.Edit33, "2.5");
+  }
+  bool Save() { return RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }) && prompts.boxes.empty(); }
+  QList<QVariantMap> Stored() { return Rows("select * from wy_djb order by iid"); }
+};
+
+TEST_F(EntrySave, ChecksInOrderWithNamesSavedFirst) {
+  Retype(page->ui.Edit12, "收款人甲");
+  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(prompts.Texts(), QStringList{"交款单位不能为空！"});
+  EXPECT_EQ(page->focusWidget(), page->ui.ComboBox1);
+  EXPECT_EQ(TGlobal().jsry, "收款人甲");
+
+  test::Type(page->ui.ComboBox1, "某单位");
+  page->ui.Edit1->clear();
+  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(prompts.LastText(), "交款日期不能为空！");
+  EXPECT_EQ(page->focusWidget(), page->ui.Edit1);
+
+  Retype(page->ui.Edit1, "2008-03-07");
+  for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit42, page->ui.Edit8}) box->clear();
+  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(prompts.LastText(), "征收项目不能全为空！");
+  EXPECT_EQ(page->ui.Edit3->text(), "0");
+  EXPECT_EQ(page->ui.Edit42->text(), "0");
+  EXPECT_EQ(page->ui.Edit8->text(), "0.00");  // the filled total ran its rule
+  EXPECT_TRUE(Stored().isEmpty());
+
+  page->ui.Edit13->clear();
+  Retype(page->ui.Edit25, "水费");
+  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(prompts.LastText(), "自动单据NO不能为空！");
+}
+
+TEST_F(EntrySave, SavesTheRowAddsTheNewPayerAndStartsTheNextReceipt) {
+  TypeReceipt("交款单位");
+  page->ui.rb2->setChecked(true);
+  Retype(page->ui.Edit2, "M-7");
+  Retype(page->ui.Edit14, "备注");
+  ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
+  auto rows = Stored();
+  ASSERT_EQ(rows.size(), 1);
+  const QVariantMap& r = rows[0];
+  EXPECT_EQ(r["xh"].toInt(), 1);
+  EXPECT_EQ(r["jkdw"].toString(), "交款单位");
+  EXPECT_EQ(r["sddh"].toString(), "M-7");
+  EXPECT_EQ(r["drq"].toString(), QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+  EXPECT_EQ(r["bh1"].toString(), "水费");
+  EXPECT_EQ(r["sl1"].toDouble(), 3);
+  EXPECT_EQ(r["dj1"].toDouble(), 2.5);
+  EXPECT_EQ(r["je1"].toDouble(), 7.5);
+  EXPECT_EQ(r["hjje"].toDouble(), 7.5);
+  EXPECT_EQ(r["je5"].toDouble(), 0);
+  EXPECT_EQ(r["jffs"].toString(), "支票");
+  EXPECT_EQ(r["bz"].toString(), "备注");
+  EXPECT_EQ(r["pyzjh"].toString(), "jkdw");
+  auto payers = Rows("select jkdwmc, pyzjh from wy_jkdwb");
+  ASSERT_EQ(payers.size(), 1);
+  EXPECT_EQ(payers[0]["pyzjh"].toString(), "jkdw");
+  // The page shows the next receipt, the payer list holds the new unit.
+  EXPECT_EQ(page->ui.Edit13->text(), "2");
+  EXPECT_EQ(page->ui.Edit25->text(), "");
+  EXPECT_EQ(page->ui.ComboBox1->count(), 1);
+  EXPECT_EQ(page->ui.ComboBox1->currentText(), "");
+  EXPECT_TRUE(page->ui.rb2->isChecked());
+  // The same unit again adds no second payer row; a typed total 7.50 is stored as 7.5.
+  TypeReceipt("交款单位");
+  Retype(page->ui.Edit8, "7.50");
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(Rows("select * from wy_jkdwb").size(), 1);
+  EXPECT_EQ(Stored().back()["hjje"].toDouble(), 7.5);
+}
+
+TEST_F(EntrySave, ReplacesEveryStoredRowWithTheSameNumber) {
+  Exec("insert into wy_djb(xh, jkdw) values(4, '旧一')");
+  Exec("insert into wy_djb(xh, jkdw) values(4, '旧二')");
+  Exec("insert into wy_djb(xh, jkdw) values(9, '其它')");
+  TypeReceipt("新单位");
+  page->ui.Edit13->setText("4");  // as a loaded receipt holds it
+  ASSERT_TRUE(Save());
+  auto rows = Stored();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]["xh"].toInt(), 9);
+  EXPECT_EQ(rows[1]["xh"].toInt(), 4);  // new iid: last in iid order
+  EXPECT_EQ(rows[1]["jkdw"].toString(), "新单位");
+}
+
+TEST_F(EntrySave, AValueThatDoesNotConvertNeverCostsTheStoredReceipt) {
+  Exec("insert into wy_djb(xh, jkdw, hjje) values(5, '已存', 10)");
+  TypeReceipt("新单位");
+  page->ui.Edit13->setText("5");
+  page->ui.Edit31->setText("三");  // a quantity that is no number
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(prompts.LastText(), "'三' is not a valid floating point value.");
+  auto rows = Stored();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["jkdw"].toString(), "已存");
+  EXPECT_EQ(page->ui.ComboBox1->currentText(), "新单位");  // the page keeps its content
+  // A bad date likewise.
+  prompts.Clear();
+  page->ui.Edit31->setText("0");
+  Retype(page->ui.Edit1, "2008-02-30");
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(prompts.LastText(), "'2008-02-30' is not a valid date and time.");
+  EXPECT_EQ(Stored().size(), 1);
+}
+
+TEST_F(EntrySave, PrintOnSavePrintsTheSavedReceiptBeforeTheNextOne) {
+  QStringList printed;
+  page->OnPrintOnSave = [&] { printed << page->ui.Edit13->text() + ":" + page->ui.ComboBox1->currentText(); };
+  page->ui.ccbb1->setChecked(true);
+  TypeReceipt("甲单位");
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(printed, QStringList{"1:甲单位"});
+  EXPECT_EQ(page->ui.Edit13->text(), "2");
+  // A stop in the print ends the save after the receipt was stored.
+  page->OnPrintOnSave = [] { throw SilentStop(); };
+  TypeReceipt("乙单位");
+  EXPECT_TRUE(RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }));
+  EXPECT_EQ(Stored().size(), 2);
+  EXPECT_EQ(page->ui.Edit13->text(), "2");  // the saved receipt stays on the page
+  EXPECT_EQ(page->ui.ComboBox1->count(), 1);  // the list was not refilled
+  page->ui.ccbb1->setChecked(false);
+  page->OnPrintOnSave = [&] { printed << "unexpected"; };
+  TypeReceipt("丙单位");
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(printed.size(), 1);
+}
+
+TEST_F(EntrySave, EnterInTheRemarkBoxSaves) {
+  TypeReceipt("甲单位");
+  page->ui.Edit14->setFocus();
+  test::Enter(page->ui.Edit14);
+  EXPECT_EQ(Stored().size(), 1);
+}
