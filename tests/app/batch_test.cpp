@@ -1,0 +1,99 @@
+// The query page's batch commands: every listed receipt printed in one preview,
+// or its first page written into one PDF file.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "frame/datamod.h"
+#include "frame/global.h"
+#include "output/report/report.h"
+#include "platform/textformat.h"
+#include "records/entrypage.h"
+#include "records/querypage.h"
+#include "support/mainwindow.h"
+
+using namespace tessaly;
+
+class Batch : public test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
+    struct { int xh; const char* payer; double amount; const char* kj; } receipts[] = {
+        {11, "甲单位", 10, "会计一"}, {12, "乙单位", 20.5, "会计二"}, {13, "丙单位", 30, "会计三"}};
+    for (const auto& r : receipts)
+      Exec("insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, kj, jffs, sl1, dj1, je2, je3, je4, je5, "
+           "sl2, sl3, sl4, sl5, dj2, dj3, dj4, dj5) values(?, ?, ?, '水费', ?, ?, ?, '现金', 0, 0, 0, 0, 0, 0, "
+           "0, 0, 0, 0, 0, 0, 0, 0)",
+           {r.xh, QString(r.payer), today, r.amount, r.amount, QString(r.kj)});
+    StartMainWindow();
+    ClickTab(1);  // lists the receipts
+    ASSERT_EQ(DemoDM->qwycx->RecordCount(), 3);
+  }
+  void Choose(QAction* item) { item->trigger(); }
+};
+
+TEST_F(Batch, PrintPutsEveryListedReceiptIntoOnePreview) {
+  int previews = 0, pages = 0;
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened, [&](QWidget* w) {
+    ++previews;
+    QObject::connect(window->rmkdst, &TReport::PagesComposed, w, [&, w](int n) {
+      pages = n;
+      w->close();
+    });
+  });
+  DemoDM->qwycx->SetRecNo(1);
+  Choose(window->TabSheet2->MenuItem1);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(pages, 3);
+  auto rows = Rows("select xh, jkdw from wy_djb_bb");
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0]["xh"].toInt(), 11);
+  EXPECT_EQ(rows[2]["jkdw"].toString(), "丙单位");
+  EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
+  EXPECT_EQ(window->TabSheet1->ui.Edit13->text(), "13");
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
+  EXPECT_EQ(TGlobal().kjy, "会计三");
+  // A second run leaves the same table.
+  Choose(window->TabSheet2->MenuItem1);
+  EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 3);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+TEST_F(Batch, EmptyListDoesNothing) {
+  Exec("insert into wy_djb_bb(xh) values(99)");
+  window->TabSheet2->ui.Edit17->setText("1990-01-01");
+  window->TabSheet2->ui.Edit18->setText("1990-01-02");
+  ClickTab(0);
+  ClickTab(1);
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 0);
+  Choose(window->TabSheet2->MenuItem1);
+  Choose(window->TabSheet2->MenuItem3);
+  EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 1);
+  EXPECT_FALSE(QDir(PathOf("Exportpdf")).exists());
+  EXPECT_TRUE(shell.folders.isEmpty());
+}
+
+TEST_F(Batch, PdfHoldsTheFirstPageOfEveryReceiptInListOrder) {
+  Choose(window->TabSheet2->MenuItem3);
+  QString file = PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF");
+  ASSERT_TRUE(QFile::exists(file)) << prompts.LastText().toStdString();
+  if (QFile::exists("/usr/bin/qpdf")) {
+    QProcess check;
+    check.start("qpdf", {"--check", file});
+    check.waitForFinished(60000);
+    EXPECT_EQ(check.exitCode(), 0);
+    QProcess pages;
+    pages.start("qpdf", {"--show-npages", file});
+    pages.waitForFinished();
+    EXPECT_EQ(pages.readAllStandardOutput().trimmed(), "3");
+  }
+  for (const char* f : {"Exportone/110001.jpg", "Exportone/120001.jpg", "Exportone/130001.jpg"})
+    EXPECT_TRUE(QFile::exists(PathOf(f))) << f;
+  auto rows = Rows("select xh from wy_djb_bb");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["xh"].toInt(), 13);
+  EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
+  EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
+}
