@@ -1,7 +1,247 @@
 #include "records/masterpage.h"
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <memory>
+
+#include "frame/datamod.h"
+#include "frame/password.h"
+#include "platform/handler.h"
+#include "platform/prompts.h"
+#include "records/xzjkdw.h"
+
 namespace tessaly {
 
-TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) { ui.setupUi(this); }
+namespace {
+
+const char* const kPayerList = "select * from wy_jkdwb order by iid ";
+const char* const kOperatorList = "select * from zgxxb order by iid ";
+const char* const kItemList = "select * from x_spmcb order by iid ";
+const char* const kDeleteQuestion = "您确定要删除些条记录吗？";
+
+// The fields a grid shows, in the query's order; every other field (iid,
+// pyzjh, mc and the password hash mm) stays hidden.
+const char* const kShownFieldsProperty = "shownFields";
+
+// Closes q, gives it text and opens it.
+void Reload(TQuery* q, const char* text) {
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QString::fromLatin1(text));
+  q->Open();
+}
+
+// Closes and opens q again with its own text (its list text when it has none).
+void Reopen(TQuery* q, const char* listText) {
+  q->Close();
+  if (q->SQL.IsEmpty()) q->SQL.Add(QString::fromLatin1(listText));
+  q->Open();
+}
+
+void Stop(const QString& message) {
+  CurrentPrompts().Message(message);
+  throw SilentStop();
+}
+
+}  // namespace
+
+TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
+  ui.setupUi(this);
+  ui.DBGrid2->setProperty(kShownFieldsProperty, QStringList{"jkdwmc"});
+  ui.DBGrid8->setProperty(kShownFieldsProperty, QStringList{"bh", "dw"});
+  ui.DBGrid4->setProperty(kShownFieldsProperty, QStringList{"py", "zgxm"});
+  for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4}) {
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->installEventFilter(this);
+  }
+  auto on = [this](QPushButton* button, void (TMasterPage::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  };
+  on(ui.BitBtn37, &TMasterPage::BitBtn37Click);
+  on(ui.BitBtn27, &TMasterPage::BitBtn27Click);
+  on(ui.BitBtn36, &TMasterPage::BitBtn36Click);
+  on(ui.BitBtn28, &TMasterPage::BitBtn28Click);
+  on(ui.BitBtn14, &TMasterPage::BitBtn14Click);
+  on(ui.BitBtn15, &TMasterPage::BitBtn15Click);
+}
+
+void TMasterPage::ConnectDataModule() {
+  ui.DBGrid2->SetDataSource(DemoDM->qdwf_s);
+  ui.DBGrid8->SetDataSource(DemoDM->qwpcx_s);
+  ui.DBGrid4->SetDataSource(DemoDM->qc_s);
+  ConfigureGrids();
+}
+
+void TMasterPage::OpenLists() {
+  Reload(DemoDM->qdwf, kPayerList);
+  Reload(DemoDM->qc, kOperatorList);
+  Reload(DemoDM->qwpcx, kItemList);
+}
+
+void TMasterPage::showEvent(QShowEvent* event) {
+  // The grids may have been joined to their sources from outside; make sure
+  // they show only their own fields before anything is drawn.
+  ConfigureGrids();
+  QWidget::showEvent(event);
+}
+
+void TMasterPage::ConfigureGrids() {
+  if (!DemoDM) return;
+  DemoDM->qdwf_s->SetTitle(QStringLiteral("jkdwmc"), QStringLiteral("交款单位名称"));
+  DemoDM->qwpcx_s->SetTitle(QStringLiteral("bh"), QStringLiteral("征收项目"));
+  DemoDM->qwpcx_s->SetTitle(QStringLiteral("dw"), QStringLiteral("单位"));
+  DemoDM->qc_s->SetTitle(QStringLiteral("py"), QStringLiteral("用户编号"));
+  DemoDM->qc_s->SetTitle(QStringLiteral("zgxm"), QStringLiteral("名称"));
+  // Number and name of an operator can be edited in the grid; the password
+  // column is never shown nor edited there.
+  DemoDM->qc_s->SetEditable({QStringLiteral("py"), QStringLiteral("zgxm")});
+  for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4}) {
+    TDataSource* source = grid->DataSource();
+    if (!source) continue;
+    // A list that reopens gets all its columns back; hide them again each time.
+    if (grid->property("configuredFor").value<QObject*>() != source) {
+      connect(source, &QAbstractItemModel::modelReset, grid,
+              [this, grid] { ShowOnlyFields(grid); });
+      connect(source, &QAbstractItemModel::columnsInserted, grid,
+              [this, grid] { ShowOnlyFields(grid); });
+      grid->setProperty("configuredFor", QVariant::fromValue<QObject*>(source));
+    }
+    ShowOnlyFields(grid);
+  }
+}
+
+void TMasterPage::ShowOnlyFields(TDBGrid* grid) {
+  if (!grid->DataSource() || grid->model() != grid->DataSource()) return;
+  const QStringList shown = grid->property(kShownFieldsProperty).toStringList();
+  const QStringList& names = grid->DataSource()->DataSet()->FieldNames();
+  for (int c = 0; c < names.size(); ++c)
+    grid->setColumnHidden(c, !shown.contains(names[c], Qt::CaseInsensitive));
+}
+
+bool TMasterPage::eventFilter(QObject* watched, QEvent* event) {
+  // A grid that follows its query puts the current cell into the first
+  // column, which is hidden; keys (arrows, typing into a cell) start from the
+  // first shown column of the same row instead.
+  if (event->type() == QEvent::KeyPress) {
+    auto* grid = qobject_cast<TDBGrid*>(watched);
+    if (grid && grid->model() && grid->selectionModel()) {
+      QModelIndex cur = grid->currentIndex();
+      if (cur.isValid() && grid->isColumnHidden(cur.column())) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+          if (grid->isColumnHidden(c)) continue;
+          grid->selectionModel()->setCurrentIndex(grid->model()->index(cur.row(), c),
+                                                  QItemSelectionModel::NoUpdate);
+          break;
+        }
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- payer units
+
+void TMasterPage::BitBtn37Click() {
+  auto dialog = std::make_unique<TFormxzjkdw>(window());
+  Formxzjkdw = dialog.get();
+  struct Clear {
+    ~Clear() { Formxzjkdw = nullptr; }
+  } clear;
+  dialog->exec();
+}
+
+// ---------------------------------------------------------------- collection items
+
+void TMasterPage::BitBtn27Click() {
+  if (ui.Edit37->text().isEmpty()) Stop(QStringLiteral("编号不能为空"));
+  TQuery* q = DemoDM->qins;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("insert into x_spmcb(bh,mc,dw) values(:bh,:mc,:dw)"));
+  q->ParamByName("bh").SetString(ui.Edit37->text());
+  q->ParamByName("mc").SetString(QString());
+  q->ParamByName("dw").SetString(ui.Edit39->text());
+  q->ExecSQL();
+  ui.Edit37->clear();
+  ui.Edit39->clear();
+  Reload(DemoDM->qwpcx, kItemList);
+}
+
+void TMasterPage::BitBtn36Click() {
+  TQuery* list = DemoDM->qwpcx;
+  if (list->IsEmpty()) return;
+  if (!CurrentPrompts().AskYesNo(QString::fromUtf8(kDeleteQuestion))) return;
+  TQuery* q = DemoDM->qup;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("delete from x_spmcb where iid= :iid "));
+  q->ParamByName("iid").SetInteger(list->FieldByName("iid").AsInteger());
+  q->ExecSQL();
+  Reopen(list, kItemList);
+}
+
+void TMasterPage::BitBtn28Click() {
+  TQuery* list = DemoDM->qwpcx;
+  if (!list->Active() || list->IsEmpty()) return;
+  TQuery* q = DemoDM->qup;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("delete from x_spmcb where iid= :iid "));
+  q->ParamByName("iid").SetInteger(list->FieldByName("iid").AsInteger());
+  q->ExecSQL();
+  Reload(list, kItemList);
+}
+
+// ---------------------------------------------------------------- operators
+
+void TMasterPage::BitBtn14Click() {
+  if (ui.Edit19->text().isEmpty()) Stop(QStringLiteral("用户编号不能为空！"));
+  if (ui.Edit20->text().isEmpty()) Stop(QStringLiteral("名称不能为空！"));
+  if (ui.Edit21->text().isEmpty()) Stop(QStringLiteral("密码不能为空！"));
+  TQuery* find = DemoDM->qcx;
+  find->Close();
+  find->SQL.Clear();
+  find->SQL.Add(QStringLiteral("select * from zgxxb where py= :py "));
+  find->ParamByName("py").SetString(ui.Edit19->text());
+  find->Open();
+  // Only a hash of the password is stored; the login verifies against it.
+  const QString hash = HashPassword(ui.Edit21->text());
+  TQuery* q = DemoDM->qins;
+  q->Close();
+  q->SQL.Clear();
+  if (find->IsEmpty()) {
+    q->SQL.Add(QStringLiteral("insert into zgxxb(py,zgxm,mm) values(:py,:zgxm,:mm)"));
+  } else {
+    q->SQL.Add(QStringLiteral("update zgxxb set zgxm= :zgxm ,mm= :mm where py= :py "));
+  }
+  q->ParamByName("py").SetString(ui.Edit19->text());
+  q->ParamByName("zgxm").SetString(ui.Edit20->text());
+  q->ParamByName("mm").SetString(hash);
+  q->ExecSQL();
+  ui.Edit19->clear();
+  ui.Edit20->clear();
+  ui.Edit21->clear();
+  ui.Edit19->setFocus();
+  find->Close();
+  Reopen(DemoDM->qc, kOperatorList);
+}
+
+void TMasterPage::BitBtn15Click() {
+  TQuery* list = DemoDM->qc;
+  if (list->IsEmpty()) return;
+  const QString number = list->FieldByName("py").AsString();
+  if (number == kBuiltInOperator) Stop(QStringLiteral("系统默认超级用户不能删除！"));
+  if (!CurrentPrompts().AskYesNo(QString::fromUtf8(kDeleteQuestion))) return;
+  TQuery* q = DemoDM->qup;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("delete from zgxxb where py= :py "));
+  q->ParamByName("py").SetString(number);
+  q->ExecSQL();
+  Reopen(list, kOperatorList);
+}
 
 }  // namespace tessaly

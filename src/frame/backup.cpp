@@ -1,0 +1,356 @@
+#include "frame/backup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+#include "frame/datamod.h"
+#include "platform/handler.h"
+#include "platform/programdir.h"
+#include "platform/prompts.h"
+
+namespace tessaly {
+
+TFormxtbf* Formxtbf = nullptr;
+Tqdljfm* qdljfm = nullptr;
+std::function<QList<TDrive>()> DriveLister;
+
+namespace {
+
+const QString kNoticeCaption = QStringLiteral("提示");
+const QString kDriveCaption = QStringLiteral("Morvane提示");
+
+// The folder a folder text names; a text without a leading "/" is taken
+// below the program folder.
+QString ResolveFolder(const QString& text) {
+  return QDir::cleanPath(QDir(ProgramDir()).absoluteFilePath(text));
+}
+
+bool SameFolder(const QString& a, const QString& b) {
+  QString ca = QFileInfo(a).canonicalFilePath();
+  QString cb = QFileInfo(b).canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
+
+// A short pause around the closed connection.
+void Pause() { QThread::msleep(80); }
+
+void ReopenConnection() {
+  if (!DemoDM->OpenConnection()) throw AppError(QStringLiteral("data error"));
+}
+
+template <typename F>
+auto Guarded(F f) {
+  return [f] { RunHandler(f); };
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- drives
+
+QList<TDrive> ListDrives() {
+  QList<TDrive> out;
+  const QString home = QDir::cleanPath(QDir::homePath());
+  out << TDrive{home, home, true, false, false};
+  QStorageInfo root = QStorageInfo::root();
+  out << TDrive{QStringLiteral("/"), QStringLiteral("/"), root.isValid() && root.isReady(),
+                root.isReadOnly(), false};
+  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+    const QString path = QDir::cleanPath(v.rootPath());
+    // Volumes on a device of their own; pseudo file systems and files bound
+    // into the tree are left out.
+    if (!v.device().startsWith("/dev/") || !QFileInfo(path).isDir()) continue;
+    bool known = false;
+    for (const TDrive& d : out) known = known || d.root == path;
+    if (known) continue;
+    QString caption = v.name().isEmpty() ? path : QStringLiteral("%1 [%2]").arg(path, v.name());
+    out << TDrive{caption, path, v.isValid() && v.isReady(), v.isReadOnly(), true};
+  }
+  return out;
+}
+
+QString DefaultBackupFolder() { return ProgramDir() + QStringLiteral("backup"); }
+
+bool CopyDatabaseFile(const QString& source, const QString& target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) {
+      out.cancelWriting();
+      break;
+    }
+    if (n == 0) break;
+    if (out.write(buffer.constData(), n) != n) {
+      out.cancelWriting();
+      break;
+    }
+  }
+  // commit() fails after a cancel or a failed write and removes the
+  // temporary file; the earlier target stays untouched then.
+  if (!out.commit()) return false;
+  QFile::setPermissions(target, in.permissions());
+  return true;
+}
+
+// ---------------------------------------------------------------- backup dialog
+
+TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
+  ui.setupUi(this);
+  // Fixed dialog frame.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  ui.Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(40, 40));
+  ui.Edit1->installEventFilter(this);
+  connect(ui.RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RunHandler([this] { RadioButton1Click(); });
+  });
+  connect(ui.RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RunHandler([this] { RadioButton2Click(); });
+  });
+  connect(ui.BitBtn4, &QPushButton::clicked, this, Guarded([this] { BitBtn4Click(); }));
+  connect(ui.BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
+  connect(ui.BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(); }));
+}
+
+void TFormxtbf::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  RunHandler([this] { FormShow(); });
+}
+
+void TFormxtbf::FormShow() { ui.Edit1->setText(DefaultBackupFolder()); }
+
+void TFormxtbf::RadioButton1Click() {
+  ui.Edit1->setText(DefaultBackupFolder());
+  ui.Edit1->setEnabled(false);
+  ui.BitBtn4->setEnabled(false);
+}
+
+void TFormxtbf::RadioButton2Click() {
+  ui.Edit1->setEnabled(true);
+  ui.BitBtn4->setEnabled(true);
+  ui.Edit1->setFocus();
+}
+
+bool TFormxtbf::Edit1KeyPress(const QString& key) {
+  if (key.size() == 1) {
+    char16_t c = key.at(0).unicode();
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\b')
+      return true;
+  }
+  QApplication::beep();
+  return false;
+}
+
+bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui.Edit1) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // Keys that move or delete (arrows, Home, Delete, Tab ...) are not typing.
+      switch (key->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return false;
+        default: break;
+      }
+      if (!key->text().isEmpty() && !Edit1KeyPress(key->text())) return true;
+    } else if (event->type() == QEvent::InputMethod) {
+      // Text from an input method is typing as well.
+      auto* im = static_cast<QInputMethodEvent*>(event);
+      for (QChar c : im->commitString()) {
+        if (!Edit1KeyPress(QString(c))) {
+          QInputMethodEvent none;
+          QApplication::sendEvent(watched, &none);
+          return true;
+        }
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormxtbf::BitBtn4Click() {
+  auto chooser = std::make_unique<Tqdljfm>(this, ResolveFolder(ui.Edit1->text()));
+  qdljfm = chooser.get();
+  struct Clear {
+    ~Clear() { qdljfm = nullptr; }
+  } clear;
+  chooser->exec();
+}
+
+void TFormxtbf::BitBtn1Click() {
+  const QString text = ui.Edit1->text();
+  const QString folder = ResolveFolder(text);
+  // A missing folder is made, one level only.
+  if (!text.trimmed().isEmpty() && !QFileInfo(folder).isDir()) QDir().mkdir(folder);
+  if (text.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+    CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("路径不存在，不能备份！"),
+                            BoxIcon::None);
+    throw SilentStop();
+  }
+  // The copy must never land on the database file itself.
+  if (SameFolder(folder, ProgramDir())) {
+    CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("备份路径不对，不能备份！"),
+                            BoxIcon::None);
+    throw SilentStop();
+  }
+  const QString source = ProgramDir() + kDatabaseFile;
+  const QString target = QDir(folder).filePath(kDatabaseFile);
+
+  // The file is copied while nobody holds it open.
+  DemoDM->CloseConnection();
+  cycled_ = true;
+  Pause();
+  const bool copied = CopyDatabaseFile(source, target);
+  Pause();
+  ReopenConnection();
+  if (!copied) {
+    CurrentPrompts().Notice(kNoticeCaption,
+                            QStringLiteral("数据备份出错，请确定退出了所有应用程序！"),
+                            BoxIcon::Information);
+    throw SilentStop();
+  }
+  CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("数据备份完毕"), BoxIcon::Information);
+  accept();
+}
+
+void TFormxtbf::BitBtn3Click() { close(); }
+
+// ---------------------------------------------------------------- folder chooser
+
+Tqdljfm::Tqdljfm(TFormxtbf* owner, const QString& startFolder) : QDialog(owner), owner_(owner) {
+  ui.setupUi(this);
+  // Fixed dialog frame with the system menu and the minimise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  dirs_ = new QFileSystemModel(this);
+  dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  dirs_->setReadOnly(false);  // "新建文件夹" creates folders through it
+  ui.DirectoryListBox1->setModel(dirs_);
+  for (int c = 1; c < dirs_->columnCount(); ++c) ui.DirectoryListBox1->hideColumn(c);
+
+  // The file list shows the database copies of the listed folder.
+  files_ = new QFileSystemModel(this);
+  files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+  files_->setNameFilters({QStringLiteral("*.") + QFileInfo(kDatabaseFile).suffix()});
+  files_->setNameFilterDisables(false);
+  ui.FileListBox1->setModel(files_);
+
+  connect(ui.DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (!changing_ && current.isValid()) SetFolder(dirs_->filePath(current));
+          });
+
+  drives_ = DriveLister ? DriveLister() : ListDrives();
+  for (const TDrive& d : drives_) ui.DriveComboBox1->addItem(d.caption);
+
+  // Start on the drive that holds the start folder.
+  QString start =
+      QFileInfo(startFolder).isDir() ? QDir::cleanPath(startFolder) : QDir::cleanPath(ProgramDir());
+  int drive = 0, best = -1;
+  for (int i = 0; i < drives_.size(); ++i) {
+    const QString& root = drives_[i].root;
+    bool holds = start == root || root == "/" || start.startsWith(root + '/');
+    if (holds && root.size() > best) {
+      best = static_cast<int>(root.size());
+      drive = i;
+    }
+  }
+  if (best < 0) start = drives_.isEmpty() ? start : drives_[0].root;
+  ui.DriveComboBox1->setCurrentIndex(drive);
+  ShowDrive(drive, start);
+  connect(ui.DriveComboBox1, &QComboBox::currentIndexChanged, this,
+          Guarded([this] { DriveComboBox1Change(); }));
+
+  connect(ui.BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
+  connect(ui.BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
+}
+
+void Tqdljfm::ShowDrive(int index, const QString& folder) {
+  if (index < 0 || index >= drives_.size()) return;
+  const QString root = drives_[index].root;
+  changing_ = true;
+  dirs_->setRootPath(root);
+  ui.DirectoryListBox1->setRootIndex(dirs_->index(root));
+  // The start folder is opened and made current, as in the folder list.
+  if (folder != root) {
+    QModelIndex at = dirs_->index(folder);
+    for (QModelIndex p = at.parent(); p.isValid(); p = p.parent()) ui.DirectoryListBox1->expand(p);
+    ui.DirectoryListBox1->setCurrentIndex(at);
+    ui.DirectoryListBox1->scrollTo(at);
+  } else {
+    ui.DirectoryListBox1->setCurrentIndex({});
+  }
+  changing_ = false;
+  SetFolder(folder);
+}
+
+void Tqdljfm::SetFolder(const QString& folder) {
+  folder_ = QDir::cleanPath(folder);
+  files_->setRootPath(folder_);
+  ui.FileListBox1->setRootIndex(files_->index(folder_));
+}
+
+void Tqdljfm::SelectFallbackDrive() {
+  // The first drive, the home folder, is never tested.
+  ui.DriveComboBox1->setCurrentIndex(0);
+}
+
+void Tqdljfm::DriveComboBox1Change() {
+  const int index = ui.DriveComboBox1->currentIndex();
+  if (index < 0 || index >= drives_.size()) return;
+  const TDrive& d = drives_[index];
+  QString problem;
+  if (index > 0) {
+    if (!d.ready || !QFileInfo(d.root).isDir()) {
+      problem = QStringLiteral("驱动器内没有磁盘!");
+    } else if (d.readOnly) {
+      problem = QStringLiteral("光盘是只读的存储器，不能保存!");
+    } else if (d.volume) {
+      // A folder is made and removed again under a name no one else uses.
+      QTemporaryDir probe(QDir(d.root).filePath(QStringLiteral(".quillet-write-test-XXXXXX")));
+      if (!probe.isValid()) problem = QStringLiteral("软盘不可写，请检查软盘是否写保护!");
+    }
+  }
+  if (problem.isEmpty()) {
+    ShowDrive(index, d.root);
+    return;
+  }
+  SelectFallbackDrive();
+  CurrentPrompts().Notice(kDriveCaption, problem, BoxIcon::Stop);
+}
+
+void Tqdljfm::BitBtn1Click() {
+  std::optional<QString> name = CurrentPrompts().InputBox(
+      QStringLiteral("新建文件夹"), QStringLiteral("新文件夹名称："), QString());
+  if (!name || name->isEmpty()) return;
+  // One folder below the listed folder; a name that would reach elsewhere
+  // creates nothing, and a failure is not reported.
+  if (name->contains('/') || *name == "." || *name == "..") return;
+  dirs_->mkdir(dirs_->index(folder_), *name);
+}
+
+void Tqdljfm::BitBtn2Click() {
+  // cleanPath drops a closing "/" but keeps the root "/".
+  owner_->ui.Edit1->setText(QDir::cleanPath(folder_));
+  done(QDialog::Accepted);
+}
+
+}  // namespace tessaly

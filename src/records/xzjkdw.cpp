@@ -1,0 +1,46 @@
+#include "records/xzjkdw.h"
+
+#include <QPushButton>
+
+#include "frame/datamod.h"
+#include "platform/handler.h"
+#include "platform/prompts.h"
+
+namespace tessaly {
+
+TFormxzjkdw* Formxzjkdw = nullptr;
+
+TFormxzjkdw::TFormxzjkdw(QWidget* parent) : QDialog(parent) {
+  ui.setupUi(this);
+  // Fixed dialog frame with the close box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(false);
+  connect(ui.BitBtn1, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { BitBtn1Click(); }); });
+  connect(ui.BitBtn2, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { BitBtn2Click(); }); });
+}
+
+void TFormxzjkdw::BitBtn1Click() {
+  if (ui.Edit1->text().isEmpty()) {
+    CurrentPrompts().Message(QStringLiteral("交款单位名称不能为空！"));
+    throw SilentStop();
+  }
+  TQuery* q = DemoDM->qins;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("insert into wy_jkdwb(jkdwmc) values(:jkdwmc) "));
+  q->ParamByName("jkdwmc").SetString(ui.Edit1->text());
+  q->ExecSQL();
+  ui.Edit1->clear();
+  // The payer-unit list shows the new unit as its last row.
+  TQuery* list = DemoDM->qdwf;
+  list->Close();
+  if (list->SQL.IsEmpty()) list->SQL.Add(QStringLiteral("select * from wy_jkdwb order by iid "));
+  list->Open();
+}
+
+void TFormxzjkdw::BitBtn2Click() { close(); }
+
+}  // namespace tessaly

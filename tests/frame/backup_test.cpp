@@ -1,0 +1,423 @@
+// The backup dialog and its folder chooser, driven with clicks and keys
+// against the real store file: copies to the default and to a chosen folder,
+// the refusals, failed copies that leave an earlier copy whole, and the drive
+// tests of the chooser on drives of the test's own making.
+#include "frame/backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+
+#include "frame/datamod.h"
+#include "platform/programdir.h"
+#include "records/entry_support.h"
+#include "support/fixture.h"
+
+using namespace tessaly;
+using test::OnModal;
+using test::Type;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Backup : public test::ProgramFolderFixture {
+ protected:
+  void TearDown() override {
+    DriveLister = nullptr;
+    test::ProgramFolderFixture::TearDown();
+  }
+  QString Store() const { return PathOf(kDatabaseFile); }
+  QString DefaultFolder() const { return Folder() + "backup"; }
+
+  // Opens the backup dialog as the backup page does and drives it; returns
+  // the dialog's result.
+  int RunDialog(std::function<void(TFormxtbf*)> drive) {
+    TFormxtbf dialog;
+    Formxtbf = &dialog;
+    OnModal([&](QDialog* d) {
+      ASSERT_EQ(d, &dialog);
+      drive(&dialog);
+      if (dialog.isVisible()) QTest::mouseClick(dialog.ui.BitBtn3, Qt::LeftButton);
+    });
+    int result = dialog.exec();
+    Formxtbf = nullptr;
+    cycled = dialog.ConnectionCycled();
+    return result;
+  }
+  void ClickBackup(TFormxtbf* d) { QTest::mouseClick(d->ui.BitBtn1, Qt::LeftButton); }
+  void ChooseOwnFolder(TFormxtbf* d, const QString& folder) {
+    QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
+    // As the chooser leaves it.
+    d->ui.Edit1->setText(folder);
+  }
+  // The store answers again through the data module's connection.
+  void ExpectConnectionWorks() {
+    EXPECT_TRUE(DemoDM->Connected());
+    TQuery* q = DemoDM->qcx;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add("select count(*) as expr1001 from zgxxb ");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("expr1001").AsInteger(), 1);
+    q->Close();
+  }
+  // Names in a folder other than the database copy (temporary leftovers).
+  QStringList Others(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(kDatabaseFile);
+    return names;
+  }
+
+  bool cycled = false;
+};
+
+TEST_F(Backup, DefaultFolderIsMadeAndHoldsACopyOfTheStore) {
+  Exec("insert into wy_jkdwb(jkdwmc) values('甲单位')");
+  QString caption, text;
+  bool boxOn = true, chooserOn = true, defaultChosen = false;
+  int result = RunDialog([&](TFormxtbf* d) {
+    caption = d->windowTitle();
+    text = d->ui.Edit1->text();
+    boxOn = d->ui.Edit1->isEnabled();
+    chooserOn = d->ui.BitBtn4->isEnabled();
+    defaultChosen = d->ui.RadioButton1->isChecked();
+    ClickBackup(d);
+  });
+  EXPECT_EQ(caption, "数据备份与恢复");
+  EXPECT_EQ(text, DefaultFolder());
+  EXPECT_FALSE(boxOn);
+  EXPECT_FALSE(chooserOn);
+  EXPECT_TRUE(defaultChosen);
+  EXPECT_EQ(result, QDialog::Accepted);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "notice");
+  EXPECT_EQ(prompts.boxes[0].caption, "提示");
+  EXPECT_EQ(prompts.boxes[0].text, "数据备份完毕");
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
+  QString copy = DefaultFolder() + "/" + kDatabaseFile;
+  ASSERT_TRUE(QFile::exists(copy));
+  EXPECT_EQ(Bytes(copy), Bytes(Store()));
+  EXPECT_TRUE(Others(DefaultFolder()).isEmpty());
+  EXPECT_TRUE(cycled);
+  ExpectConnectionWorks();
+}
+
+TEST_F(Backup, SecondBackupReplacesTheFirst) {
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  QString copy = DefaultFolder() + "/" + kDatabaseFile;
+  QByteArray first = Bytes(copy);
+  for (int i = 0; i < 200; ++i) Exec("insert into wy_jkdwb(jkdwmc) values('乙单位')");
+  ASSERT_NE(Bytes(Store()), first);
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  EXPECT_EQ(Bytes(copy), Bytes(Store()));
+  EXPECT_TRUE(Others(DefaultFolder()).isEmpty());
+  EXPECT_EQ(prompts.Texts(), (QStringList{"数据备份完毕", "数据备份完毕"}));
+}
+
+TEST_F(Backup, SwitchingFoldersAndTypingIntoTheFolderBox) {
+  QString afterSwitch, afterTyping, afterBack;
+  bool boxOn = false, chooserOn = false, boxFocused = false, lockedAgain = false;
+  RunDialog([&](TFormxtbf* d) {
+    QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
+    afterSwitch = d->ui.Edit1->text();
+    boxOn = d->ui.Edit1->isEnabled();
+    chooserOn = d->ui.BitBtn4->isEnabled();
+    boxFocused = QApplication::focusWidget() == d->ui.Edit1;
+    d->ui.Edit1->end(false);
+    // Only digits and letters go in; Backspace deletes.
+    QTest::keyClicks(d->ui.Edit1, "x1:\\./ -Y");
+    Type(d->ui.Edit1, "备份");
+    QTest::keyClick(d->ui.Edit1, Qt::Key_Backspace);
+    afterTyping = d->ui.Edit1->text();
+    QTest::mouseClick(d->ui.RadioButton1, Qt::LeftButton);
+    afterBack = d->ui.Edit1->text();
+    lockedAgain = !d->ui.Edit1->isEnabled() && !d->ui.BitBtn4->isEnabled();
+  });
+  EXPECT_EQ(afterSwitch, DefaultFolder());
+  EXPECT_TRUE(boxOn);
+  EXPECT_TRUE(chooserOn);
+  EXPECT_TRUE(boxFocused);
+  EXPECT_EQ(afterTyping, DefaultFolder() + "x1");
+  EXPECT_EQ(afterBack, DefaultFolder());
+  EXPECT_TRUE(lockedAgain);
+  EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(Backup, TypedNameIsAFolderBelowTheProgramFolder) {
+  RunDialog([&](TFormxtbf* d) {
+    QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
+    d->ui.Edit1->selectAll();
+    QTest::keyClicks(d->ui.Edit1, "Copies2");
+    ClickBackup(d);
+  });
+  EXPECT_EQ(prompts.LastText(), "数据备份完毕");
+  EXPECT_EQ(Bytes(PathOf("Copies2/" + kDatabaseFile)), Bytes(Store()));
+}
+
+TEST_F(Backup, RefusalsLeaveTheConnectionAndTheStoreAlone) {
+  QByteArray before = Bytes(Store());
+  QString outside =
+      QDir::tempPath() + "/no-such-parent-" + QString::number(QCoreApplication::applicationPid());
+  struct Case {
+    QString folder, message;
+  } cases[] = {
+      {Folder(), "备份路径不对，不能备份！"},
+      {Folder() + "sub/..", "备份路径不对，不能备份！"},
+      {PathOf("missing/deeper"), "路径不存在，不能备份！"},
+      {outside + "/child", "路径不存在，不能备份！"},
+      {"", "路径不存在，不能备份！"},
+  };
+  QDir(Folder()).mkdir("sub");
+  for (const Case& c : cases) {
+    prompts.Clear();
+    // An open list shows whether the connection was closed meanwhile.
+    DemoDM->qc->Close();
+    DemoDM->qc->SQL.Clear();
+    DemoDM->qc->SQL.Add("select * from zgxxb order by iid ");
+    DemoDM->qc->Open();
+    bool stillOpen = false;
+    int result = RunDialog([&](TFormxtbf* d) {
+      ChooseOwnFolder(d, c.folder);
+      ClickBackup(d);
+      stillOpen = d->isVisible();
+    });
+    EXPECT_TRUE(stillOpen) << c.folder.toStdString();
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].caption, "提示");
+    EXPECT_EQ(prompts.boxes[0].text, c.message) << c.folder.toStdString();
+    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_FALSE(cycled);
+    EXPECT_TRUE(DemoDM->qc->Active());
+  }
+  EXPECT_FALSE(QFileInfo::exists(PathOf("missing")));
+  EXPECT_FALSE(QFileInfo::exists(outside));
+  EXPECT_EQ(Bytes(Store()), before);
+}
+
+TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
+  // A folder stands where the copy should go.
+  QString target = PathOf("blocked/" + kDatabaseFile);
+  ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+  bool stillOpen = false;
+  RunDialog([&](TFormxtbf* d) {
+    ChooseOwnFolder(d, PathOf("blocked"));
+    ClickBackup(d);
+    stillOpen = d->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].caption, "提示");
+  EXPECT_EQ(prompts.boxes[0].text, "数据备份出错，请确定退出了所有应用程序！");
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
+  EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
+  EXPECT_TRUE(Others(PathOf("blocked")).isEmpty());
+  EXPECT_TRUE(cycled);
+  ExpectConnectionWorks();
+}
+
+TEST_F(Backup, CopyBrokenOffHalfWayKeepsTheEarlierCopyWhole) {
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  QString copy = DefaultFolder() + "/" + kDatabaseFile;
+  QByteArray earlier = Bytes(copy);
+  ASSERT_FALSE(earlier.isEmpty());
+  for (int i = 0; i < 300; ++i) Exec("insert into wy_jkdwb(jkdwmc) values('丙单位')");
+  ASSERT_GT(QFileInfo(Store()).size(), 16384);
+
+  // Files of this process may not grow past 8 KiB while the copy runs: the
+  // write fails part-way, as on a full disc.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  prompts.Clear();
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份出错，请确定退出了所有应用程序！"});
+  EXPECT_EQ(Bytes(copy), earlier);
+  EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
+  ExpectConnectionWorks();
+}
+
+// ---------------------------------------------------------------- chooser
+
+TEST(Drives, HomeFolderFirstThenTheRootThenOwnVolumes) {
+  QList<TDrive> drives = ListDrives();
+  ASSERT_GE(drives.size(), 2);
+  EXPECT_EQ(drives[0].root, QDir::cleanPath(QDir::homePath()));
+  EXPECT_FALSE(drives[0].volume);
+  EXPECT_EQ(drives[1].root, "/");
+  EXPECT_FALSE(drives[1].volume);
+  QStringList roots;
+  for (const TDrive& d : drives) {
+    EXPECT_TRUE(QFileInfo(d.root).isDir()) << d.root.toStdString();
+    EXPECT_FALSE(roots.contains(d.root)) << d.root.toStdString();
+    roots << d.root;
+  }
+  for (const TDrive& d : drives.mid(2)) EXPECT_TRUE(d.volume);
+}
+
+class Chooser : public Backup {
+ protected:
+  void SetUp() override {
+    Backup::SetUp();
+    home = PathOf("home");
+    stick = PathOf("stick");
+    QDir().mkpath(home);
+    QDir().mkpath(stick + "/old");
+    DriveLister = [this] {
+      return QList<TDrive>{
+          {"home", home, true, false, false},
+          {"/", Folder().chopped(1), true, false, false},
+          {"disc", stick, true, true, true},                 // mounted read-only
+          {"empty", PathOf("nothing"), false, false, true},  // no medium
+          {"locked", "/proc", true, false, true},            // cannot be written
+          {"stick", stick, true, false, true},
+      };
+    };
+  }
+
+  // Opens the chooser from the backup dialog with "..." and drives it.
+  QString Choose(std::function<void(Tqdljfm*)> drive) {
+    QString chosen;
+    RunDialog([&](TFormxtbf* d) {
+      QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
+      OnModal([&](QDialog* c) {
+        auto* chooser = qobject_cast<Tqdljfm*>(c);
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(qdljfm, chooser);
+        drive(chooser);
+      });
+      QTest::mouseClick(d->ui.BitBtn4, Qt::LeftButton);
+      chosen = d->ui.Edit1->text();
+      // A drive refused in the chooser ends the run there.
+      bool refused = std::any_of(prompts.boxes.begin(), prompts.boxes.end(),
+                                 [](const test::Box& b) { return b.kind == "notice"; });
+      if (!refused) ClickBackup(d);
+    });
+    EXPECT_EQ(qdljfm, nullptr);
+    return chosen;
+  }
+
+  // Clicks a folder in the folder list as the operator does.
+  void ClickFolder(Tqdljfm* c, const QString& path) {
+    QTreeView* tree = c->ui.DirectoryListBox1;
+    QModelIndex at = c->FolderModel()->index(path);
+    ASSERT_TRUE(at.isValid()) << path.toStdString();
+    for (QModelIndex p = at.parent(); p.isValid(); p = p.parent()) tree->expand(p);
+    tree->scrollTo(at);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
+  }
+  QStringList ListedFiles(Tqdljfm* c) {
+    QListView* list = c->ui.FileListBox1;
+    QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 3000);
+    QStringList out;
+    for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+      out << list->model()->index(r, 0, list->rootIndex()).data().toString();
+    return out;
+  }
+
+  QString home, stick;
+};
+
+TEST_F(Chooser, ChosenFolderTakesTheBackup) {
+  QDir(Folder()).mkdir("copies");
+  QString caption, startFolder, hint;
+  QStringList files;
+  QString chosen = Choose([&](Tqdljfm* c) {
+    caption = c->windowTitle();
+    hint = c->ui.Label1->text();
+    startFolder = c->CurrentFolder();
+    files = ListedFiles(c);
+    ClickFolder(c, PathOf("copies"));
+    QTest::mouseClick(c->ui.BitBtn2, Qt::LeftButton);
+  });
+  EXPECT_EQ(caption, "确定路径");
+  EXPECT_EQ(hint, "提示：双击左边的目录选择备份的目录！");
+  // The default folder does not exist yet: the chooser starts in the program folder.
+  EXPECT_EQ(startFolder, Folder().chopped(1));
+  EXPECT_EQ(files, QStringList{kDatabaseFile});
+  EXPECT_EQ(chosen, PathOf("copies"));
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
+  EXPECT_EQ(Bytes(PathOf("copies/" + kDatabaseFile)), Bytes(Store()));
+}
+
+TEST_F(Chooser, DriveRootIsWrittenWithoutAClosingSlash) {
+  QString chosen = Choose([&](Tqdljfm* c) {
+    c->ui.DriveComboBox1->setCurrentIndex(5);  // the stick
+    QTest::mouseClick(c->ui.BitBtn2, Qt::LeftButton);
+  });
+  EXPECT_EQ(chosen, stick);
+  EXPECT_EQ(Bytes(stick + "/" + kDatabaseFile), Bytes(Store()));
+  // The write test leaves nothing behind on the stick.
+  EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"old", kDatabaseFile}));
+}
+
+TEST_F(Chooser, DrivesThatCannotTakeABackupFallBackToHome) {
+  struct Case {
+    int drive;
+    const char* message;
+  } cases[] = {
+      {2, "光盘是只读的存储器，不能保存!"},
+      {3, "驱动器内没有磁盘!"},
+      {4, "软盘不可写，请检查软盘是否写保护!"},
+  };
+  for (const Case& c : cases) {
+    prompts.Clear();
+    int index = -1;
+    QString folder;
+    QString chosen = Choose([&](Tqdljfm* chooser) {
+      chooser->ui.DriveComboBox1->setCurrentIndex(c.drive);
+      index = chooser->ui.DriveComboBox1->currentIndex();
+      folder = chooser->CurrentFolder();
+      // Closed by its title bar: the folder text stays.
+      chooser->close();
+    });
+    ASSERT_EQ(prompts.boxes.size(), 1u) << c.message;
+    EXPECT_EQ(prompts.boxes[0].caption, "Morvane提示");
+    EXPECT_EQ(prompts.boxes[0].text, c.message);
+    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(folder, home);
+    EXPECT_EQ(chosen, DefaultFolder());
+  }
+}
+
+TEST_F(Chooser, NewFolderBelowTheListedFolder) {
+  QString chosen = Choose([&](Tqdljfm* c) {
+    ClickFolder(c, stick);
+    // Cancel, an empty name and names that leave the folder create nothing.
+    prompts.answers = {QVariant(), QString(""), QString("../escape"), QString(".."),
+                       QString("new1")};
+    for (int i = 0; i < 5; ++i) QTest::mouseClick(c->ui.BitBtn1, Qt::LeftButton);
+    ClickFolder(c, stick + "/new1");
+    QTest::mouseClick(c->ui.BitBtn2, Qt::LeftButton);
+  });
+  ASSERT_GE(prompts.boxes.size(), 5u);
+  EXPECT_EQ(prompts.boxes[0].kind, "input");
+  EXPECT_EQ(prompts.boxes[0].caption, "新建文件夹");
+  EXPECT_EQ(prompts.boxes[0].text, "新文件夹名称：");
+  EXPECT_EQ(QDir(stick).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"new1", "old"}));
+  EXPECT_FALSE(QFileInfo::exists(PathOf("escape")));
+  EXPECT_EQ(chosen, stick + "/new1");
+  EXPECT_EQ(Bytes(stick + "/new1/" + kDatabaseFile), Bytes(Store()));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The operator group of the master-data page: saving by number with the
+// password stored as a hash that the login accepts, "删除" refusing the
+// built-in operator while the grid's own Ctrl+Delete and in-place editing do
+// not, and the grid never showing the password column.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "frame/dl.h"
+#include "frame/password.h"
+#include "master_support.h"
+#include "support/mainwindow.h"
+
+using namespace tessaly;
+using test::ClickCell;
+using test::Column;
+using test::CtrlDelete;
+using test::OnModal;
+using test::ShownTitles;
+using test::Type;
+
+namespace {
+
+class Operators : public test::MasterFixture {
+ protected:
+  void Save(const QString& number, const QString& name, const QString& password) {
+    auto& ui = page->ui;
+    for (auto [box, text] :
+         {std::pair{ui.Edit19, number}, {ui.Edit20, name}, {ui.Edit21, password}}) {
+      box->setFocus();
+      box->clear();
+      Type(box, text);
+    }
+    Click(ui.BitBtn14);
+  }
+  void AddOperator(const QString& number, const QString& name, const QString& password) {
+    Exec("insert into zgxxb(py, zgxm, mm) values(?, ?, ?)", {number, name, HashPassword(password)});
+  }
+  QStringList Numbers() {
+    QStringList out;
+    for (const auto& r : Rows("select py from zgxxb order by iid")) out << r["py"].toString();
+    return out;
+  }
+  QString StoredHash(const QString& number) {
+    return Scalar("select mm from zgxxb where py = ?", {number}).toString();
+  }
+  // Logs in through the real login dialog; false when it refused.
+  bool LogsIn(const QString& number, const QString& password) {
+    TFormdl dialog;
+    OnModal([&](QDialog*) {
+      dialog.ui.ComboBox1->setEditText(number);
+      Type(dialog.ui.Edit1, password);
+      test::Enter(dialog.ui.Edit1);
+      if (dialog.isVisible()) QTest::mouseClick(dialog.ui.BitBtn2, Qt::LeftButton);
+    });
+    bool ok = dialog.Execute();
+    // The login opens the connection anew; the page's lists reopen.
+    page->OpenLists();
+    return ok;
+  }
+  int RowOf(const QString& number) {
+    return static_cast<int>(Column(page->ui.DBGrid4, "py").indexOf(number));
+  }
+};
+
+TEST_F(Operators, EmptyBoxesAreRefusedInOrder) {
+  struct Case {
+    const char *number, *name, *password, *message;
+  } cases[] = {
+      {"", "张三", "pw", "用户编号不能为空！"},
+      {"007", "", "pw", "名称不能为空！"},
+      {"007", "张三", "", "密码不能为空！"},
+      {"", "", "", "用户编号不能为空！"},
+  };
+  for (const Case& c : cases) {
+    prompts.Clear();
+    Save(c.number, c.name, c.password);
+    ASSERT_EQ(prompts.boxes.size(), 1u) << c.message;
+    EXPECT_EQ(prompts.boxes[0].kind, "message");
+    EXPECT_EQ(prompts.boxes[0].text, c.message);
+    EXPECT_EQ(page->ui.Edit19->text(), c.number);
+    EXPECT_EQ(page->ui.Edit20->text(), c.name);
+    EXPECT_EQ(page->ui.Edit21->text(), c.password);
+    EXPECT_EQ(Numbers(), QStringList{"005"});
+  }
+}
+
+TEST_F(Operators, NewNumberIsAddedWithAHashThatLogsIn) {
+  Save("007", "张三", "s3cret");
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  auto& ui = page->ui;
+  EXPECT_EQ(ui.Edit19->text(), "");
+  EXPECT_EQ(ui.Edit20->text(), "");
+  EXPECT_EQ(ui.Edit21->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), ui.Edit19);
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
+  EXPECT_EQ(Column(ui.DBGrid4, "py"), (QStringList{"005", "007"}));
+  EXPECT_EQ(Column(ui.DBGrid4, "zgxm").last(), "张三");
+
+  const QString hash = StoredHash("007");
+  EXPECT_FALSE(hash.contains("s3cret"));
+  EXPECT_TRUE(hash.startsWith("$argon2"));
+  EXPECT_TRUE(VerifyPassword(hash, "s3cret"));
+  EXPECT_FALSE(LogsIn("007", "s3cre"));
+  EXPECT_EQ(prompts.LastText(), "用户编号或密码不对！");
+  EXPECT_TRUE(LogsIn("007", "s3cret"));
+}
+
+TEST_F(Operators, ExistingNumberGetsNewNameAndPassword) {
+  AddOperator("007", "张三", "old");
+  page->OpenLists();
+  Save("007", "李四", "new");
+  Save("005", "管理员", "admin2");
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  auto rows = Rows("select py, zgxm, mm from zgxxb order by iid");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]["zgxm"].toString(), "管理员");
+  EXPECT_EQ(rows[1]["py"].toString(), "007");
+  EXPECT_EQ(rows[1]["zgxm"].toString(), "李四");
+  EXPECT_FALSE(VerifyPassword(rows[1]["mm"].toString(), "old"));
+  EXPECT_EQ(Column(page->ui.DBGrid4, "zgxm"), (QStringList{"管理员", "李四"}));
+  EXPECT_FALSE(LogsIn("005", test::kTestPassword));
+  EXPECT_TRUE(LogsIn("005", "admin2"));
+  EXPECT_TRUE(LogsIn("007", "new"));
+}
+
+TEST_F(Operators, DeleteRefusesTheBuiltInOperator) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  ClickCell(page->ui.DBGrid4, RowOf("005"), "py");
+  prompts.answers = {true};
+  Click(page->ui.BitBtn15);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "message");
+  EXPECT_EQ(prompts.boxes[0].text, "系统默认超级用户不能删除！");
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
+}
+
+TEST_F(Operators, DeleteAsksAndRemovesEveryRowOfTheNumber) {
+  AddOperator("007", "张三", "pw");
+  AddOperator("008", "王五", "pw");
+  AddOperator("007", "张三二", "pw");
+  page->OpenLists();
+
+  ClickCell(page->ui.DBGrid4, 1, "zgxm");
+  prompts.answers = {false};
+  Click(page->ui.BitBtn15);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "yesno");
+  EXPECT_EQ(prompts.boxes[0].text, "您确定要删除些条记录吗？");
+  EXPECT_EQ(Numbers().size(), 4);
+
+  ClickCell(page->ui.DBGrid4, 1, "zgxm");
+  prompts.answers = {true};
+  Click(page->ui.BitBtn15);
+  EXPECT_EQ(Numbers(), (QStringList{"005", "008"}));
+  EXPECT_EQ(Column(page->ui.DBGrid4, "py"), (QStringList{"005", "008"}));
+  EXPECT_FALSE(LogsIn("007", "pw"));
+}
+
+TEST_F(Operators, DeleteWithAnEmptyListDoesNothing) {
+  Exec("delete from zgxxb");
+  page->OpenLists();
+  Click(page->ui.BitBtn15);
+  EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(Operators, GridCtrlDeleteAndInPlaceEditingIgnoreTheBuiltInRule) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+
+  // The name is edited in place.
+  test::DoubleClickCell(grid, 1, "zgxm");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  Type(editor, "赵六");
+  test::Enter(editor);
+  // The view commits the edit from its event loop.
+  QTest::qWait(0);
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '007'").toString(), "赵六");
+
+  // The grid's own delete takes the built-in operator too.
+  ClickCell(grid, RowOf("005"), "py");
+  prompts.answers = {true};
+  CtrlDelete(grid);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "Delete record?");
+  EXPECT_EQ(Numbers(), QStringList{"007"});
+  EXPECT_EQ(Column(grid, "py"), QStringList{"007"});
+}
+
+TEST_F(Operators, PasswordIsNeverShownNorEditable) {
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  EXPECT_EQ(ShownTitles(grid), (QStringList{"用户编号", "名称"}));
+  const QString hash = StoredHash("005");
+  for (int c = 0; c < grid->model()->columnCount(); ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    EXPECT_NE(grid->model()->index(0, c).data().toString(), hash);
+  }
+  int mm = test::ColumnOf(grid, "mm");
+  ASSERT_GE(mm, 0);
+  EXPECT_TRUE(grid->isColumnHidden(mm));
+  EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, mm)) & Qt::ItemIsEditable);
+  // Choosing a row fills no box.
+  ClickCell(grid, 0, "py");
+  EXPECT_EQ(page->ui.Edit19->text(), "");
+  EXPECT_EQ(page->ui.Edit21->text(), "");
+  EXPECT_EQ(page->ui.Edit21->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(Operators, ArrowKeysMoveFromTheHiddenFirstColumn) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  grid->setFocus();
+  EXPECT_EQ(DemoDM->qc->RecNo(), 0);
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(DemoDM->qc->RecNo(), 1);
+  EXPECT_FALSE(grid->isColumnHidden(grid->currentIndex().column()));
+}
+
+// Turning to the page in the real main window lists its three tables with
+// their own columns only.
+class MasterPageInMainWindow : public test::MainWindowFixture {};
+
+TEST_F(MasterPageInMainWindow, TurningToThePageListsThemWithoutPasswords) {
+  Exec("insert into wy_jkdwb(jkdwmc) values('甲单位')");
+  Exec("insert into x_spmcb(bh, mc, dw) values('水费', '', '吨')");
+  StartMainWindow();
+  ClickTab(2);
+  auto& ui = window->TabSheet4->ui;
+  EXPECT_EQ(ShownTitles(ui.DBGrid2), QStringList{"交款单位名称"});
+  EXPECT_EQ(ShownTitles(ui.DBGrid8), (QStringList{"征收项目", "单位"}));
+  EXPECT_EQ(ShownTitles(ui.DBGrid4), (QStringList{"用户编号", "名称"}));
+  EXPECT_EQ(Column(ui.DBGrid2, "jkdwmc"), QStringList{"甲单位"});
+  EXPECT_EQ(Column(ui.DBGrid4, "py"), QStringList{"005"});
+}
+
+}  // namespace
