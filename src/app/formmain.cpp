@@ -95,9 +95,7 @@ void TFormmain::FormCreate() {
 
 void TFormmain::ConnectDataModule() {
   TabSheet2->ui.DBGrid1->SetDataSource(DemoDM->qwycx_s);
-  TabSheet4->ui.DBGrid2->SetDataSource(DemoDM->qdwf_s);
-  TabSheet4->ui.DBGrid8->SetDataSource(DemoDM->qwpcx_s);
-  TabSheet4->ui.DBGrid4->SetDataSource(DemoDM->qc_s);
+  TabSheet4->ConnectDataModule();
 }
 
 void TFormmain::ActivatePage(QWidget* page) {
@@ -176,15 +174,7 @@ void TFormmain::pg1Change() {
     q->ParamByName("rq1").SetDateTime(StrToDateTime(f.Edit18->text()));
     q->Open();
   } else if (page == TabSheet4) {
-    auto reopen = [](TQuery* q, const char* sql) {
-      q->Close();
-      q->SQL.Clear();
-      q->SQL.Add(QString::fromLatin1(sql));
-      q->Open();
-    };
-    reopen(DemoDM->qdwf, "select * from wy_jkdwb order by iid ");
-    reopen(DemoDM->qc, "select * from zgxxb order by iid ");
-    reopen(DemoDM->qwpcx, "select * from x_spmcb order by iid ");
+    TabSheet4->OpenLists();
   }
 }
 
