@@ -1,9 +1,48 @@
 #include "records/querypage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <optional>
+
+#include "frame/datamod.h"
+#include "platform/handler.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "platform/textformat.h"
+#include "records/datebutton.h"
+#include "records/entrypage.h"
+#include "records/loadreceipt.h"
+#include "records/worksheet.h"
 
 namespace tessaly {
+
+namespace {
+
+void OnClick(QPushButton* button, QObject* owner, std::function<void()> handler) {
+  QObject::connect(button, &QPushButton::clicked, owner,
+                   [handler = std::move(handler)] { RunHandler(handler); });
+}
+
+}  // namespace
+
+QList<TPackColumn> TQueryPage::GridColumns() {
+  return {
+      {"xh", QStringLiteral("自动编号"), 80},    {"sddh", QStringLiteral("手工单号"), 128},
+      {"jkdw", QStringLiteral("交款单位"), 159}, {"bh1", QStringLiteral("征收项目1"), 80},
+      {"je1", QStringLiteral("金额1"), 99},      {"bh2", QStringLiteral("征收项目2"), 115},
+      {"je2", QStringLiteral("金额2"), 72},      {"bh3", QStringLiteral("征收项目3"), 82},
+      {"je3", QStringLiteral("金额3"), 99},      {"bh4", QStringLiteral("征收项目4"), 90},
+      {"je4", QStringLiteral("金额4"), 90},      {"bh5", QStringLiteral("征收项目5"), 70},
+      {"je5", QStringLiteral("金额5"), 133},     {"hjje", QStringLiteral("合计金额"), 130},
+      {"bz", QStringLiteral("备注"), 99},        {"jsr", QStringLiteral("收款人"), 99},
+      {"drq", QStringLiteral("交款日期"), 99},
+  };
+}
 
 TQueryPage::TQueryPage(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
@@ -21,6 +60,229 @@ TQueryPage::TQueryPage(QWidget* parent) : QWidget(parent) {
   MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
   MenuItem3 = popdy->addAction(QStringLiteral("批量生成PDF"));
   MenuItem3->setObjectName(QStringLiteral("MenuItem3"));
+
+  // The list: 17 read-only columns over qwycx_s, numbered rows.
+  ui.DBGrid1->SetColumns(GridColumns());
+
+  // The date boxes' ">>>": a pick in the from-date moves on to the to-date.
+  AttachDateButton(ui.Edit17, ui.BitBtn18, ui.Edit18);
+  AttachDateButton(ui.Edit18, ui.BitBtn19);
+
+  OnClick(ui.BitBtn6, this, [this] { BitBtn6Click(); });
+  OnClick(ui.BitBtn7, this, [this] { BitBtn7Click(); });
+  OnClick(ui.BitBtn34, this, [this] { BitBtn34Click(); });
+  OnClick(ui.BitBtn8, this, [this] { BitBtn8Click(); });
+  OnClick(ui.BitBtn38, this, [this] { BitBtn38Click(); });
+}
+
+// ---------------------------------------------------------------- search
+
+void TQueryPage::BitBtn6Click() {
+  TQuery* sum = DemoDM->qsum;
+  TQuery* list = DemoDM->qwycx;
+  // The typed text is a prefix of the payer name or of its initials; it only
+  // ever travels as a parameter value.
+  const QString payer = ui.Edit15->text() + QLatin1Char('%');
+
+  sum->Close();
+  sum->SQL.Clear();
+  sum->SQL.Add(QStringLiteral(
+      "select sum(hjje) as expr1001 from wy_djb where (pyzjh like :pyzjh or jkdw like :jkdw ) "));
+  list->Close();
+  list->SQL.Clear();
+  list->SQL.Add(QStringLiteral("select * from wy_djb where (pyzjh like :pyzjh or jkdw like :jkdw ) "));
+  auto addToBoth = [&](const QString& line) {
+    sum->SQL.Add(line);
+    list->SQL.Add(line);
+  };
+
+  const QString number = ui.Edit16->text();
+  if (!number.isEmpty()) addToBoth(QStringLiteral(" and sddh= :sddh "));
+  // A date box that does not read as a date ends the search here, with both
+  // queries closed: the grid is empty and the sum panel keeps its text.
+  std::optional<QDateTime> from, to;
+  if (!ui.Edit17->text().isEmpty()) {
+    from = StrToDateTime(ui.Edit17->text());
+    addToBoth(QStringLiteral(" and drq>= :rq0 "));
+  }
+  if (!ui.Edit18->text().isEmpty()) {
+    to = StrToDateTime(ui.Edit18->text());
+    addToBoth(QStringLiteral(" and drq<= :rq1 "));
+  }
+  list->SQL.Add(QStringLiteral(" order by iid "));
+
+  // Parameters once the statements are complete.
+  for (TQuery* q : {sum, list}) {
+    q->ParamByName(QStringLiteral("pyzjh")).SetString(payer);
+    q->ParamByName(QStringLiteral("jkdw")).SetString(payer);
+    if (!number.isEmpty()) q->ParamByName(QStringLiteral("sddh")).SetString(number);
+    if (from) q->ParamByName(QStringLiteral("rq0")).SetDateTime(*from);
+    if (to) q->ParamByName(QStringLiteral("rq1")).SetDateTime(*to);
+  }
+
+  list->Open();
+  sum->Open();
+  ui.ssbb2Panel1->setText(FloatToStr(sum->FieldByName(QStringLiteral("expr1001")).AsFloat()));
+  sum->Close();
+}
+
+// ---------------------------------------------------------------- edit, delete
+
+void TQueryPage::BitBtn7Click() {
+  TQuery* list = DemoDM->qwycx;
+  if (!list->Active() || list->IsEmpty()) return;
+  TEntryPage* entry = EntryPage ? EntryPage() : nullptr;
+  if (!entry) return;
+  // A page change by command: the entry page's own reload does not run.
+  if (ShowEntryPage) ShowEntryPage();
+  entry->BitBtn1Click();
+  LoadReceiptToEntry(*entry);
+}
+
+void TQueryPage::BitBtn34Click() {
+  TQuery* list = DemoDM->qwycx;
+  if (!list->Active() || list->IsEmpty()) return;
+  if (!CurrentPrompts().AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"))) return;
+  const auto iid = static_cast<qint32>(list->FieldByName(QStringLiteral("iid")).AsInteger());
+  TQuery* q = DemoDM->qup;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("delete from wy_djb where iid= :iid "));
+  q->ParamByName(QStringLiteral("iid")).SetInteger(iid);
+  q->ExecSQL();
+  BitBtn6Click();
+}
+
+void TQueryPage::BitBtn38Click() { popdy->popup(QCursor::pos()); }
+
+// ---------------------------------------------------------------- export
+
+void TQueryPage::BitBtn8Click() {
+  TQuery* list = DemoDM->qwycx;
+  if (!list->Active() || list->IsEmpty()) return;
+  ExportGridToXls(list, ui.DBGrid1);
+}
+
+namespace {
+
+// One cell as it goes into the worksheet.
+struct Cell {
+  enum Kind { Label, Number, Integer } kind = Label;
+  QString text;
+  double number = 0;
+  int integer = 0;
+};
+
+// The cell of a field: integer fields give INTEGER cells (NUMBER cells when
+// the value does not fit the record's 0..65535), floating-point fields NUMBER
+// cells, everything else (texts, the date) its text.  NULL reads as 0 or "".
+Cell CellOf(const TQuery* dataSet, int record, int field) {
+  const QString& name = dataSet->FieldNames()[field];
+  const TField value(name, dataSet->Value(record, field));
+  Cell cell;
+  switch (dataSet->FieldType(field).id()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+      const qint64 v = value.AsInteger();
+      if (v >= 0 && v <= 0xFFFF) {
+        cell.kind = Cell::Integer;
+        cell.integer = static_cast<int>(v);
+      } else {
+        cell.kind = Cell::Number;
+        cell.number = static_cast<double>(v);
+      }
+      break;
+    }
+    case QMetaType::Float:
+    case QMetaType::Double:
+      cell.kind = Cell::Number;
+      cell.number = value.AsFloat();
+      break;
+    default: cell.text = value.AsString(); break;
+  }
+  return cell;
+}
+
+int FieldIndex(const TQuery* dataSet, const QString& name) {
+  const QStringList& fields = dataSet->FieldNames();
+  for (int i = 0; i < fields.size(); ++i)
+    if (fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+struct Hourglass {
+  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
+  if (!dataSet->Active() || dataSet->IsEmpty()) return;
+  const QString name = CurrentPrompts().SaveFileName(QString(), QString(),
+                                                     QStringLiteral("Excel files (*.xls)"),
+                                                     QStringLiteral("xls"));
+  if (name.isEmpty()) return;
+
+  // Rows are 16-bit: row 0 holds the titles, so at most 65535 records fit.
+  const int records = std::min(dataSet->RecordCount(), kXlsMaxRow);
+  const int left = dataSet->RecordCount() - records;
+  {
+    Hourglass wait;
+    std::unique_ptr<TXlsFile> file = XlsCreateFile(name);
+    try {
+      XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+      const QList<TPackColumn> columns = grid->Columns();
+      for (int col = 0; col < columns.size(); ++col)
+        if (columns[col].visible) XlsWriteLabel(*file, 0, static_cast<quint16>(col), columns[col].title);
+      // The records are read by position: the list's cursor and with it the
+      // grid stay where they are until the export is done.
+      QElapsedTimer sinceRepaint;
+      sinceRepaint.start();
+      for (int record = 0; record < records; ++record) {
+        for (int col = 0; col < columns.size(); ++col) {
+          if (!columns[col].visible) continue;
+          // A field that is missing or does not read leaves its cell out.
+          Cell cell;
+          try {
+            int field = FieldIndex(dataSet, columns[col].field);
+            if (field < 0) continue;
+            cell = CellOf(dataSet, record, field);
+          } catch (const std::exception&) {
+            continue;
+          }
+          const auto row = static_cast<quint16>(record + 1);
+          const auto column = static_cast<quint16>(col);
+          switch (cell.kind) {
+            case Cell::Label: XlsWriteLabel(*file, row, column, cell.text); break;
+            case Cell::Number: XlsWriteNumber(*file, row, column, cell.number); break;
+            case Cell::Integer: XlsWriteInteger(*file, row, column, cell.integer); break;
+          }
+        }
+        // The window repaints during a long export; the operator's input
+        // waits until it is done.
+        if (sinceRepaint.elapsed() >= 50) {
+          QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+          sinceRepaint.restart();
+          if (!dataSet->Active() || dataSet->RecordCount() < records)
+            throw AppError(QStringLiteral("The list was closed during the export"));
+        }
+      }
+      XlsCloseFile(*file);
+    } catch (...) {
+      // No half-written worksheet stays behind.
+      file.reset();
+      QFile::remove(name);
+      throw;
+    }
+  }
+  dataSet->First();
+  if (left > 0)
+    CurrentPrompts().Message(
+        QStringLiteral("工作表最多容纳65535条记录，其余%1条记录没有导出。").arg(left));
+  CurrentPrompts().Message(QStringLiteral("数据导出完毕！"));
+  CurrentShell().OpenFolder(QFileInfo(name).absolutePath() + QLatin1Char('/'));
 }
 
 }  // namespace tessaly

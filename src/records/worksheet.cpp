@@ -1,0 +1,153 @@
+#include "records/worksheet.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include "platform/gbk.h"
+#include "platform/handler.h"
+
+namespace tessaly {
+
+namespace {
+
+void PutWord(QByteArray& data, quint16 value) {
+  data.append(static_cast<char>(value & 0xFF));
+  data.append(static_cast<char>(value >> 8));
+}
+
+QByteArray Word(quint16 value) {
+  QByteArray data;
+  PutWord(data, value);
+  return data;
+}
+
+// A format text with its length byte.
+QByteArray CountedText(const QByteArray& bytes) {
+  QByteArray data;
+  data.append(static_cast<char>(bytes.size()));
+  data.append(bytes);
+  return data;
+}
+
+}  // namespace
+
+const std::array<const char*, 21>& XlsBuiltInFormats() {
+  // The texts the worksheet files of this program have always carried; the
+  // slashes stand where the original format texts had escape characters.
+  static const std::array<const char*, 21> formats = {
+      "General",
+      "0",
+      "0.00",
+      "#,##0",
+      "#,##0.00",
+      "/\"$/\"#,##0_);//(/\"$/\"#,##0//)",
+      "/\"$/\"#,##0_);[Red]//(/\"$/\"#,##0//)",
+      "/\"$/\"#,##0.00_);//(/\"$/\"#,##0.00//)",
+      "/\"$/\"#,##0.00_);[Red]//(/\"$/\"#,##0.00//)",
+      "0%",
+      "0.00%",
+      "0.00E+00",
+      "m/d/yy",
+      "d//-mmm//-yy",
+      "d//-mmm",
+      "mmm//-yy",
+      "h:mm// AM/PM",
+      "h:mm:ss// AM/PM",
+      "h:mm",
+      "h:mm:ss",
+      "m/d/yy// h:mm",
+  };
+  return formats;
+}
+
+QByteArray XlsLabelBytes(const QString& text) {
+  QByteArray bytes = ToGbk(text);
+  if (bytes.size() <= kXlsMaxText) return bytes;
+  // Too long: whole characters only, so the cell never ends in half a
+  // two-byte (or four-byte) character.
+  QByteArray kept;
+  for (int i = 0; i < text.size();) {
+    int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QByteArray one = ToGbk(text.mid(i, len));
+    if (kept.size() + one.size() > kXlsMaxText) break;
+    kept.append(one);
+    i += len;
+  }
+  return kept;
+}
+
+// ---------------------------------------------------------------- TXlsFile
+
+TXlsFile::TXlsFile(QIODevice* out) : out_(out) {}
+
+TXlsFile::~TXlsFile() = default;
+
+void TXlsFile::WriteRecord(quint16 id, const QByteArray& data) {
+  QByteArray record;
+  record.reserve(4 + data.size());
+  PutWord(record, id);
+  PutWord(record, static_cast<quint16>(data.size()));
+  record.append(data);
+  if (out_->write(record) != record.size())
+    throw AppError(QStringLiteral("Stream write error: %1").arg(out_->errorString()));
+}
+
+QByteArray TXlsFile::CellHead(quint16 row, quint16 col) const {
+  QByteArray data;
+  data.reserve(16);
+  PutWord(data, row);
+  PutWord(data, col);
+  data.append(attributes_.data(), 3);
+  return data;
+}
+
+void TXlsFile::Close() {
+  WriteRecord(kXlsEof, {});
+  if (file_) {
+    bool flushed = file_->flush();
+    QString error = file_->errorString();
+    file_->close();
+    if (!flushed) throw AppError(QStringLiteral("Stream write error: %1").arg(error));
+  }
+}
+
+// ---------------------------------------------------------------- writers
+
+std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out) {
+  auto file = std::make_unique<TXlsFile>(out);
+  file->WriteRecord(kXlsBof, Word(0x0005) + Word(0x0010));  // BIFF2 worksheet
+  file->WriteRecord(kXlsFormatCount, Word(21));
+  for (const char* format : XlsBuiltInFormats()) XlsWriteFormat(*file, QString::fromLatin1(format));
+  return file;
+}
+
+std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName) {
+  auto disk = std::make_unique<QFile>(fileName);
+  if (!disk->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, disk->errorString()));
+  std::unique_ptr<TXlsFile> file = XlsCreateFile(disk.get());
+  file->file_ = std::move(disk);
+  return file;
+}
+
+void XlsWriteFormat(TXlsFile& file, const QString& text) {
+  file.WriteRecord(kXlsFormat, CountedText(XlsLabelBytes(text)));
+}
+
+void XlsWriteLabel(TXlsFile& file, quint16 row, quint16 col, const QString& text) {
+  file.WriteRecord(kXlsLabel, file.CellHead(row, col) + CountedText(XlsLabelBytes(text)));
+}
+
+void XlsWriteNumber(TXlsFile& file, quint16 row, quint16 col, double value) {
+  char bytes[8];
+  qToLittleEndian(value, bytes);
+  file.WriteRecord(kXlsNumber, file.CellHead(row, col) + QByteArray(bytes, 8));
+}
+
+void XlsWriteInteger(TXlsFile& file, quint16 row, quint16 col, int value) {
+  file.WriteRecord(kXlsInteger, file.CellHead(row, col) + Word(static_cast<quint16>(value & 0xFFFF)));
+}
+
+void XlsCloseFile(TXlsFile& file) { file.Close(); }
+
+}  // namespace tessaly

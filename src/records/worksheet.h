@@ -1,0 +1,86 @@
+#pragma once
+// The worksheet writer: BIFF2 files, the binary worksheet format of early
+// spreadsheet programs, which current spreadsheet programs still open.
+//
+// A file is a sequence of records: a 16-bit id, a 16-bit length of the data
+// that follows and the data, every number little-endian.  The file starts
+// with BOF, the count of built-in formats (21) and the 21 built-in FORMAT
+// records; cell records (LABEL, NUMBER, INTEGER) follow; EOF ends it.  Every
+// cell carries the three BIFF2 attribute bytes, which stay 00 00 00 (format
+// "General", font 0, no protection, general alignment, no borders).  Texts
+// are GBK bytes without a terminator; the file has no code-page record.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QFile;
+class QIODevice;
+
+namespace tessaly {
+
+// Record ids.
+enum : quint16 {
+  kXlsInteger = 0x0002,
+  kXlsNumber = 0x0003,
+  kXlsLabel = 0x0004,
+  kXlsBof = 0x0009,
+  kXlsEof = 0x000A,
+  kXlsFormat = 0x001E,
+  kXlsFormatCount = 0x001F,
+};
+
+// Longest text a LABEL or FORMAT record holds: its length is one byte.
+inline constexpr int kXlsMaxText = 255;
+// Largest row and column number of a cell record.
+inline constexpr int kXlsMaxRow = 0xFFFF;
+
+// An open worksheet file (or any writable device, for tests).  Each record is
+// handed to the device in one write; a failed write raises AppError.
+class TXlsFile {
+ public:
+  // Writes to out, which is open for writing and not owned.
+  explicit TXlsFile(QIODevice* out);
+  ~TXlsFile();
+  TXlsFile(const TXlsFile&) = delete;
+  TXlsFile& operator=(const TXlsFile&) = delete;
+
+  // One record: header and data.
+  void WriteRecord(quint16 id, const QByteArray& data);
+  // Row, column and the current attribute bytes: the head of every cell record.
+  QByteArray CellHead(quint16 row, quint16 col) const;
+  void Close();
+
+ private:
+  friend std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName);
+  std::unique_ptr<QFile> file_;  // set when the writer made the file itself
+  QIODevice* out_;
+  // Protection; font and format index; alignment, borders and shading.
+  std::array<char, 3> attributes_{0, 0, 0};
+};
+
+// Creates the file (an existing one is emptied) and writes its head: BOF,
+// the format count 21 and the built-in FORMAT records.  A file that cannot be
+// created raises AppError "Cannot create file ...".
+std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName);
+// The same head on an open device.
+std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out);
+
+// Appends one FORMAT record.
+void XlsWriteFormat(TXlsFile& file, const QString& text);
+// Appends one LABEL cell: the text's GBK bytes, cut after the last whole
+// character that fits into 255 bytes.
+void XlsWriteLabel(TXlsFile& file, quint16 row, quint16 col, const QString& text);
+// Appends one NUMBER cell: the value as an IEEE 754 double.
+void XlsWriteNumber(TXlsFile& file, quint16 row, quint16 col, double value);
+// Appends one INTEGER cell: the low 16 bits of value, unsigned.
+void XlsWriteInteger(TXlsFile& file, quint16 row, quint16 col, int value);
+// Appends EOF and closes the file; a write that failed on the way raises AppError.
+void XlsCloseFile(TXlsFile& file);
+
+// The GBK bytes a LABEL holds for text (at most 255, never half a character).
+QByteArray XlsLabelBytes(const QString& text);
+// The built-in format texts, index 0 to 20, in file order.
+const std::array<const char*, 21>& XlsBuiltInFormats();
+
+}  // namespace tessaly

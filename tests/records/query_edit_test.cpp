@@ -1,0 +1,175 @@
+// "修改" and "删除" on the query page: a stored receipt back on the entry page
+// with the entry page's change rules running, and the delete with its question.
+#include <QRadioButton>
+
+#include "frame/money.h"
+#include "records/loadreceipt.h"
+#include "records/query_support.h"
+
+using namespace tessaly;
+
+namespace {
+
+// Every column of a receipt, with the item rows empty and priced at 0.
+QVariantMap Receipt(int xh, const QVariantMap& given) {
+  QVariantMap r{{"xh", xh}, {"drq", "2024-03-01 00:00:00"}, {"jkdw", "北京大学"}, {"pyzjh", "BJDX"},
+                {"sddh", ""}, {"bz", ""}, {"jffs", "现金"}, {"kj", ""}, {"jz", ""}, {"cn", ""}, {"jsr", ""}};
+  for (int i = 1; i <= 5; ++i) {
+    r[QString("je%1").arg(i)] = 0.0;
+    r[QString("sl%1").arg(i)] = 0.0;
+    r[QString("dj%1").arg(i)] = 0.0;
+    r[QString("bh%1").arg(i)] = "";
+  }
+  for (const char* f : {"kxnr1", "kxnr2", "kxnr3", "kxnr4", "sflb6", "sflb7", "sflb8", "sflb9", "sflb10"})
+    r[f] = "";
+  r["hjje"] = 0.0;
+  for (auto it = given.begin(); it != given.end(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+}  // namespace
+
+class QueryEdit : public test::QueryFixture {
+ protected:
+  void SetUp() override {
+    QueryFixture::SetUp();
+    // 1: row 1 priced, every field filled.
+    AddReceipt(Receipt(1, {{"sddh", "M-1"}, {"kxnr1", "水费"}, {"je1", 7.5}, {"hjje", 7.5},
+                           {"bz", "备注一"}, {"jffs", "支票"}, {"kj", "会计甲"}, {"jz", "记帐乙"},
+                           {"cn", "出纳丙"}, {"jsr", "收款丁"}, {"sflb6", "吨"}, {"bh1", "自来水"},
+                           {"sl1", 3.0}, {"dj1", 2.5}, {"drq", "2024-03-02 00:00:00"}}));
+    // 2: amounts typed, no quantities or prices.
+    AddReceipt(Receipt(2, {{"je1", 12.34}, {"je2", 5.0}, {"je5", 2.66}, {"hjje", 20.0},
+                           {"bh5", "杂费"}, {"sflb10", "次"}}));
+    // 3: rows 1 and 5 priced, row 2 typed; a payment method without a radio.
+    AddReceipt(Receipt(3, {{"sl1", 3.0}, {"dj1", 2.5}, {"je1", 7.5}, {"je2", 10.0}, {"sl5", 2.0},
+                           {"dj5", 0.1}, {"je5", 0.2}, {"hjje", 17.7}, {"jffs", "汇款"}}));
+    // 4: the stored total was rounded when it was saved.
+    AddReceipt(Receipt(4, {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.13}}));
+    ClickTab(1);
+    Search();
+  }
+
+  // Selects a listed receipt by a click and clicks "修改".
+  void Edit(int row) {
+    ClickRow(row);
+    Click(page->ui.BitBtn7);
+  }
+  Ui::TabSheet1& E() { return entry->ui; }
+  QString Checked() {
+    for (QRadioButton* rb : {E().rb1, E().rb2, E().rb3, E().rb4})
+      if (rb->isChecked()) return rb->objectName();
+    return {};
+  }
+};
+
+TEST_F(QueryEdit, EditPutsTheReceiptOntoTheEntryPage) {
+  Edit(0);
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
+  // The page change by command started no receipt of its own: the number is
+  // the loaded one, not the next free one (5).
+  const std::pair<QWidget*, const char*> shown[] = {
+      {E().ComboBox1, "北京大学"}, {E().Edit1, "2024-03-02"}, {E().Edit2, "M-1"},
+      {E().Edit13, "1"},           {E().ComboBox2, "水费"},   {E().ComboBox3, ""},
+      {E().Edit3, "7.5"},          {E().Edit4, "0"},          {E().Edit8, "7.5"},
+      {E().Edit7, "柒元伍角整"},   {E().Edit14, "备注一"},    {E().Edit9, "会计甲"},
+      {E().Edit10, "记帐乙"},      {E().Edit11, "出纳丙"},    {E().Edit12, "收款丁"},
+      {E().ComboBox6, "吨"},       {E().ComboBox7, ""},       {E().Edit25, "自来水"},
+      {E().Edit29, "3"},           {E().Edit33, "2.5"},       {E().Edit30, "0"},
+      {E().Edit38, ""},            {E().Edit40, "0"},         {E().Edit41, "0"},
+      {E().Edit42, "0"},
+  };
+  for (auto [w, text] : shown) {
+    QString actual = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                                 : qobject_cast<QComboBox*>(w)->currentText();
+    EXPECT_EQ(actual, QString(text)) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(Checked(), "rb2");  // 支票
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+  // A new receipt keeps the payment method.
+  Click(E().BitBtn1);
+  EXPECT_EQ(E().Edit13->text(), "5");
+  EXPECT_EQ(Checked(), "rb2");
+}
+
+TEST_F(QueryEdit, StoredAmountsSurviveTheChangeRules) {
+  struct Case {
+    int row;
+    QStringList amounts;  // Edit3, Edit4, Edit5, Edit6, Edit42
+    const char* total;
+  };
+  const Case cases[] = {
+      {1, {"12.34", "5", "0", "0", "2.66"}, "20"},       // typed amounts only
+      {0, {"7.5", "0", "0", "0", "0"}, "7.5"},         // priced only
+      {2, {"7.5", "10", "0", "0", "0.2"}, "17.7"},  // priced and typed mixed
+      {3, {"0.125", "0", "0", "0", "0"}, "0.13"},         // the total as stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ClickTab(1);
+    Edit(c.row);
+    ASSERT_EQ(window->pg1->currentWidget(), window->TabSheet1);
+    QStringList amounts;
+    for (QLineEdit* box : {E().Edit3, E().Edit4, E().Edit5, E().Edit6, E().Edit42}) amounts << box->text();
+    EXPECT_EQ(amounts, c.amounts);
+    EXPECT_EQ(E().Edit8->text(), c.total);
+    EXPECT_EQ(E().Edit7->text(), AmountToCapitals(c.total));
+  }
+  // Receipt 3's "汇款" has no radio: the method of the receipt before stays.
+  EXPECT_EQ(Checked(), "rb1");
+  ClickTab(1);
+  Edit(0);
+  ClickTab(1);
+  Edit(2);
+  EXPECT_EQ(Checked(), "rb2");
+}
+
+TEST_F(QueryEdit, LoadLeavesTheListWhereItIs) {
+  ClickRow(2);
+  LoadReceiptToEntry(*entry);  // as the batch commands call it
+  EXPECT_EQ(DemoDM->qwycx->RecNo(), 2);
+  EXPECT_TRUE(DemoDM->qwycx->Active());
+  EXPECT_EQ(E().Edit13->text(), "3");
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
+}
+
+TEST_F(QueryEdit, EditAndDeleteOverAnEmptyListDoNothing) {
+  Search("no such payer");
+  const QString number = E().Edit13->text();
+  Click(page->ui.BitBtn7);
+  Click(page->ui.BitBtn34);
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
+  EXPECT_EQ(E().Edit13->text(), number);
+  EXPECT_TRUE(prompts.boxes.empty());
+  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 4);
+}
+
+TEST_F(QueryEdit, DeleteAsksAndRemovesExactlyThatRow) {
+  // A second row with receipt number 2: the delete goes by iid.
+  AddReceipt(Receipt(2, {{"jkdw", "上海交大"}, {"pyzjh", "SHJD"}, {"hjje", 1.5}}));
+  Search("BJ");
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3, 4}));
+  ASSERT_EQ(SumPanel(), "45.33");
+  ClickRow(1);
+
+  prompts.answers = {false};
+  Click(page->ui.BitBtn34);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "yesno");
+  EXPECT_EQ(prompts.boxes[0].caption, "询问");
+  EXPECT_EQ(prompts.boxes[0].text, "您确定要删除你选择的这条记录吗？");
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Question);
+  EXPECT_EQ(Listed(), (QList<qint64>{1, 2, 3, 4}));
+  EXPECT_EQ(DemoDM->qwycx->RecNo(), 1);
+  EXPECT_EQ(SumPanel(), "45.33");
+  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 5);
+
+  prompts.answers = {true};
+  Click(page->ui.BitBtn34);
+  // The search ran again with the filter as it stands.
+  EXPECT_EQ(Listed(), (QList<qint64>{1, 3, 4}));
+  EXPECT_EQ(SumPanel(), "25.33");
+  EXPECT_EQ(Scalar("select count(*) from wy_djb where xh = 2").toInt(), 1);
+  EXPECT_EQ(Scalar("select jkdw from wy_djb where xh = 2").toString(), "上海交大");
+}

@@ -1,0 +1,167 @@
+// "导出Excel": the list as the grid shows it, in a worksheet file read back by
+// a reader of the record layout; the message, the folder, the list's cursor,
+// and the ways the export ends early.
+#include <QFile>
+
+#include "records/biff2_reader.h"
+#include "records/query_support.h"
+
+using namespace tessaly;
+
+class QueryExport : public test::QueryFixture {
+ protected:
+  void SetUp() override {
+    QueryFixture::SetUp();
+    AddReceipt({{"xh", 1}, {"sddh", "A-1"}, {"jkdw", "北京大学"}, {"pyzjh", "BJDX"}, {"bh1", "水费"},
+                {"je1", 12.5}, {"je2", 0.0}, {"hjje", 12.5}, {"bz", ""}, {"jsr", "收款丁"},
+                {"drq", "2024-03-01 00:00:00"}});
+    // je3 holds a text that is no number: that one cell is left out.
+    AddReceipt({{"xh", 2}, {"sddh", ""}, {"jkdw", "上海交大"}, {"pyzjh", "SHJD"}, {"je1", 3.0},
+                {"je3", "abc"}, {"hjje", 3.0}, {"bz", "备注"}, {"drq", "2024-03-02 08:30:00"}});
+    // A receipt number beyond the INTEGER record's 16 bits.
+    AddReceipt({{"xh", 70000}, {"jkdw", "广州"}, {"pyzjh", "GZ"}, {"hjje", 0.1}, {"drq", "2024-03-03 00:00:00"}});
+    ClickTab(1);
+    Search();
+  }
+
+  QByteArray Read(const QString& name) {
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+  }
+
+  const QStringList titles{"自动编号", "手工单号", "交款单位", "征收项目1", "金额1", "征收项目2",
+                           "金额2", "征收项目3", "金额3", "征收项目4", "金额4", "征收项目5",
+                           "金额5", "合计金额", "备注", "收款人", "交款日期"};
+};
+
+TEST_F(QueryExport, WritesTheListAsTheGridShowsIt) {
+  const QString name = PathOf("out/list.xls");
+  QDir().mkpath(PathOf("out"));
+  ClickRow(1);
+  ASSERT_EQ(DemoDM->qwycx->RecNo(), 1);
+  prompts.answers = {name};
+  bool completeWhenToldSo = false;
+  prompts.onBox = [&](const test::Box& b) {
+    if (b.kind == "message") completeWhenToldSo = test::ReadBiff2(Read(name)).ok;
+  };
+  Click(page->ui.BitBtn8);
+
+  ASSERT_EQ(prompts.boxes.size(), 2u) << prompts.LastText().toStdString();
+  EXPECT_EQ(prompts.boxes[0].kind, "save");
+  EXPECT_EQ(prompts.boxes[1].kind, "message");
+  EXPECT_EQ(prompts.boxes[1].text, "数据导出完毕！");
+  EXPECT_TRUE(completeWhenToldSo);
+  EXPECT_EQ(shell.folders, QStringList{PathOf("out") + "/"});
+  // The list is back on its first row, and the grid with it.
+  EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
+  EXPECT_EQ(page->ui.DBGrid1->currentIndex().row(), 0);
+
+  test::BiffSheet sheet = test::ReadBiff2(Read(name));
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  ASSERT_EQ(sheet.formats.size(), 22u);
+  EXPECT_EQ(sheet.formats[21], "yyyy-mm-dd hh:mm:ss");
+  for (int col = 0; col < 17; ++col) {
+    EXPECT_EQ(sheet.cells.value({0, col}).id, 4) << col;
+    EXPECT_EQ(sheet.cells.value({0, col}).text, titles[col]) << col;
+  }
+
+  struct Expect {
+    int row, col, id;
+    QVariant value;  // text for LABEL, number otherwise
+  };
+  const Expect cells[] = {
+      {1, 0, 2, 1},          {1, 1, 4, "A-1"},        {1, 2, 4, "北京大学"},
+      {1, 3, 4, "水费"},     {1, 4, 3, 12.5},         {1, 6, 3, 0.0},
+      {1, 12, 3, 0.0},       // NULL amount: the number 0
+      {1, 13, 3, 12.5},      {1, 14, 4, ""},          // empty text: a LABEL of length 0
+      {1, 15, 4, "收款丁"},  {1, 16, 4, "2024-03-01"},
+      {2, 0, 2, 2},          {2, 2, 4, "上海交大"},   {2, 4, 3, 3.0},
+      {2, 14, 4, "备注"},    {2, 16, 4, "2024-03-02 8:30:00"},
+      {3, 0, 3, 70000.0},    // too large for INTEGER: NUMBER keeps the value
+      {3, 2, 4, "广州"},     {3, 13, 3, 0.1},         {3, 15, 4, ""},
+  };
+  for (const Expect& e : cells) {
+    SCOPED_TRACE(testing::Message() << "row " << e.row << " col " << e.col);
+    ASSERT_TRUE(sheet.cells.contains({e.row, e.col}));
+    const test::BiffCell& c = sheet.cells.value({e.row, e.col});
+    EXPECT_EQ(c.id, e.id);
+    if (e.id == 4) EXPECT_EQ(c.text, e.value.toString());
+    else EXPECT_EQ(c.number, e.value.toDouble());
+  }
+  EXPECT_EQ(sheet.cells.value({1, 14}).bytes.size(), 0);
+  EXPECT_FALSE(sheet.cells.contains({2, 8}));  // the cell that did not read
+  EXPECT_TRUE(sheet.cells.contains({2, 9}));   // the export went on
+  EXPECT_FALSE(sheet.cells.contains({4, 0}));
+  for (const auto& c : sheet.cells) EXPECT_EQ(c.attributes, QByteArray(3, '\0'));
+
+  // Titles first, then record by record, left to right.
+  std::vector<QPair<int, int>> order;
+  for (int row = 0; row <= 3; ++row)
+    for (int col = 0; col < 17; ++col)
+      if (!(row == 2 && col == 8)) order.push_back({row, col});
+  EXPECT_EQ(sheet.order, order);
+}
+
+TEST_F(QueryExport, AnExistingFileIsReplaced) {
+  const QString name = PathOf("list.xls");
+  {
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+  }
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  test::BiffSheet sheet = test::ReadBiff2(Read(name));
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  EXPECT_EQ(sheet.cells.size(), 17 * 4 - 1);
+  EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
+}
+
+TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
+  // Cancelled save dialog.
+  prompts.answers = {QVariant()};
+  Click(page->ui.BitBtn8);
+  EXPECT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_TRUE(shell.folders.isEmpty());
+  EXPECT_TRUE(QDir(Folder()).entryList({"*.xls"}).isEmpty());
+
+  // An empty list: not even the dialog.
+  prompts.Clear();
+  Search("no such payer");
+  Click(page->ui.BitBtn8);
+  EXPECT_TRUE(prompts.boxes.empty());
+
+  // A file that cannot be made is reported; no success message, no folder.
+  Search();
+  prompts.Clear();
+  const QString name = PathOf("missing folder/list.xls");
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].kind, "error");
+  EXPECT_TRUE(prompts.boxes[1].text.startsWith("Cannot create file \"" + name + "\"."))
+      << prompts.boxes[1].text.toStdString();
+  EXPECT_TRUE(shell.folders.isEmpty());
+  EXPECT_FALSE(QFile::exists(name));
+}
+
+TEST_F(QueryExport, RecordsBeyondTheLastRowAreNotSilentlyDropped) {
+  Exec("begin");
+  for (int i = 0; i < 65533; ++i)
+    Exec("insert into wy_djb(xh, jkdw, pyzjh, hjje, drq) values(?, 'X', 'X', 1, '2024-03-04 00:00:00')",
+         {100 + i});
+  Exec("commit");
+  Search();
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 65536);
+  const QString name = PathOf("big.xls");
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  ASSERT_EQ(prompts.boxes.size(), 3u);
+  EXPECT_EQ(prompts.boxes[1].text, "工作表最多容纳65535条记录，其余1条记录没有导出。");
+  EXPECT_EQ(prompts.boxes[2].text, "数据导出完毕！");
+  test::BiffSheet sheet = test::ReadBiff2(Read(name));
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  EXPECT_TRUE(sheet.cells.contains({65535, 0}));
+  EXPECT_EQ(sheet.cells.value({65535, 0}).number, 100 + 65531);
+}
