@@ -79,6 +79,8 @@ void TFormmain::WireCommands() {
   TabSheet1->OnDesign = [this] { Printer->BitBtn4Click(); };
   TabSheet1->OnPrintOnSave = [this] { Printer->BitBtn35Click(); };
   TabSheet1->OnPdf = [this] { PdfWriter->BitBtn39Click(); };
+  TabSheet2->EntryPage = [this] { return TabSheet1; };
+  TabSheet2->ShowEntryPage = [this] { ActivatePage(TabSheet1); };
   connect(TabSheet2->MenuItem1, &QAction::triggered, this,
           [this] { RunHandler([this] { Printer->MenuItem1Click(); }); });
   connect(TabSheet2->MenuItem3, &QAction::triggered, this,

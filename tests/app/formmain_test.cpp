@@ -138,3 +138,20 @@ TEST_F(MainWindow, TurningPagesReloadsThem) {
   window->ActivatePage(window->TabSheet1);
   EXPECT_EQ(e.Edit14->text(), "kept");
 }
+
+TEST_F(MainWindow, EditLoadsTheReceiptOntoTheEntryPageWithoutANewOne) {
+  Exec("insert into wy_djb(xh, jkdw, drq, bh1, sl1, dj1, je1, hjje, jffs) "
+       "values(7, '甲单位', ?, '水费', 3, 2.5, 7.5, 7.5, '支票')",
+       {QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
+  StartMainWindow();
+  ClickTab(1);
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
+  prompts.answers = {true};
+  QTest::mouseClick(window->TabSheet2->ui.BitBtn7, Qt::LeftButton);
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
+  auto& e = window->TabSheet1->ui;
+  EXPECT_EQ(e.Edit13->text(), "7");
+  EXPECT_EQ(e.ComboBox1->currentText(), "甲单位");
+  EXPECT_EQ(e.Edit3->text(), "7.5");
+  EXPECT_TRUE(e.rb2->isChecked());
+}
