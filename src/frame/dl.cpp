@@ -103,11 +103,7 @@ void TFormdl::Edit1KeyPress(QKeyEvent*) {
 
 void TFormdl::BitBtn1Click() {
   QString number = ui.ComboBox1->currentText();
-  if (number.isEmpty()) {
-    CurrentPrompts().Message(QStringLiteral("用户编号不能为空"));
-    ui.ComboBox1->setFocus();
-    throw SilentStop();
-  }
+  if (number.isEmpty()) StopWith(QStringLiteral("用户编号不能为空"), ui.ComboBox1);
   // The row is selected by number only; the password is checked against its
   // stored hash in code, so it never travels in a statement.
   TQuery* q = DemoDM->qcx;
@@ -121,8 +117,7 @@ void TFormdl::BitBtn1Click() {
     match = VerifyPassword(q->FieldByName("mm").AsString(), ui.Edit1->text());
   if (!match) {
     q->Close();
-    CurrentPrompts().Message(QStringLiteral("用户编号或密码不对！"));
-    throw SilentStop();
+    StopWith(QStringLiteral("用户编号或密码不对！"));
   }
   GlobalSettings->ss_czy = number;
   GlobalSettings->SaveSettings();

@@ -40,11 +40,6 @@ void Reopen(TQuery* q, const char* listText) {
   q->Open();
 }
 
-void Stop(const QString& message) {
-  CurrentPrompts().Message(message);
-  throw SilentStop();
-}
-
 }  // namespace
 
 TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
@@ -156,7 +151,7 @@ void TMasterPage::BitBtn37Click() {
 // ---------------------------------------------------------------- collection items
 
 void TMasterPage::BitBtn27Click() {
-  if (ui.Edit37->text().isEmpty()) Stop(QStringLiteral("编号不能为空"));
+  if (ui.Edit37->text().isEmpty()) StopWith(QStringLiteral("编号不能为空"));
   TQuery* q = DemoDM->qins;
   q->Close();
   q->SQL.Clear();
@@ -170,37 +165,37 @@ void TMasterPage::BitBtn27Click() {
   Reload(DemoDM->qwpcx, kItemList);
 }
 
-void TMasterPage::BitBtn36Click() {
-  TQuery* list = DemoDM->qwpcx;
-  if (list->IsEmpty()) return;
-  if (!CurrentPrompts().AskYesNo(QString::fromUtf8(kDeleteQuestion))) return;
+// Deletes the item that is current in the item list, by its key.
+void DeleteCurrentItem() {
   TQuery* q = DemoDM->qup;
   q->Close();
   q->SQL.Clear();
   q->SQL.Add(QStringLiteral("delete from x_spmcb where iid= :iid "));
-  q->ParamByName("iid").SetInteger(list->FieldByName("iid").AsInteger());
+  q->ParamByName("iid").SetInteger(DemoDM->qwpcx->FieldByName("iid").AsInteger());
   q->ExecSQL();
+}
+
+void TMasterPage::BitBtn36Click() {
+  TQuery* list = DemoDM->qwpcx;
+  if (list->IsEmpty()) return;
+  if (!CurrentPrompts().AskYesNo(QString::fromUtf8(kDeleteQuestion))) return;
+  DeleteCurrentItem();
   Reopen(list, kItemList);
 }
 
 void TMasterPage::BitBtn28Click() {
   TQuery* list = DemoDM->qwpcx;
   if (!list->Active() || list->IsEmpty()) return;
-  TQuery* q = DemoDM->qup;
-  q->Close();
-  q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("delete from x_spmcb where iid= :iid "));
-  q->ParamByName("iid").SetInteger(list->FieldByName("iid").AsInteger());
-  q->ExecSQL();
+  DeleteCurrentItem();
   Reload(list, kItemList);
 }
 
 // ---------------------------------------------------------------- operators
 
 void TMasterPage::BitBtn14Click() {
-  if (ui.Edit19->text().isEmpty()) Stop(QStringLiteral("用户编号不能为空！"));
-  if (ui.Edit20->text().isEmpty()) Stop(QStringLiteral("名称不能为空！"));
-  if (ui.Edit21->text().isEmpty()) Stop(QStringLiteral("密码不能为空！"));
+  if (ui.Edit19->text().isEmpty()) StopWith(QStringLiteral("用户编号不能为空！"));
+  if (ui.Edit20->text().isEmpty()) StopWith(QStringLiteral("名称不能为空！"));
+  if (ui.Edit21->text().isEmpty()) StopWith(QStringLiteral("密码不能为空！"));
   TQuery* find = DemoDM->qcx;
   find->Close();
   find->SQL.Clear();
@@ -233,7 +228,7 @@ void TMasterPage::BitBtn15Click() {
   TQuery* list = DemoDM->qc;
   if (list->IsEmpty()) return;
   const QString number = list->FieldByName("py").AsString();
-  if (number == kBuiltInOperator) Stop(QStringLiteral("系统默认超级用户不能删除！"));
+  if (number == kBuiltInOperator) StopWith(QStringLiteral("系统默认超级用户不能删除！"));
   if (!CurrentPrompts().AskYesNo(QString::fromUtf8(kDeleteQuestion))) return;
   TQuery* q = DemoDM->qup;
   q->Close();

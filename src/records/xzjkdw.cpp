@@ -23,10 +23,7 @@ TFormxzjkdw::TFormxzjkdw(QWidget* parent) : QDialog(parent) {
 }
 
 void TFormxzjkdw::BitBtn1Click() {
-  if (ui.Edit1->text().isEmpty()) {
-    CurrentPrompts().Message(QStringLiteral("交款单位名称不能为空！"));
-    throw SilentStop();
-  }
+  if (ui.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款单位名称不能为空！"));
   TQuery* q = DemoDM->qins;
   q->Close();
   q->SQL.Clear();

@@ -10,7 +10,7 @@
 #include "output/report/report.h"
 #include "pdf/imagelist.h"
 #include "platform/handler.h"
-#include "records/entry_support.h"
+#include "output/output_support.h"
 
 using namespace tessaly;
 
@@ -35,33 +35,20 @@ void Touch(const QString& path) {
 
 }  // namespace
 
-class ReceiptPdf : public test::EntryFixture {
+class ReceiptPdf : public test::OutputFixture {
  protected:
   void SetUp() override {
-    EntryFixture::SetUp();
-    report = std::make_unique<TReport>();
-    report->SetDataProvider(&ReadPrintTable);
-    print = std::make_unique<TReceiptPrint>(page.get(), report.get());
+    OutputFixture::SetUp();
     pdf = std::make_unique<TReceiptPdf>(page.get(), print.get(), report.get(), &jpeg, &images, &lbfiles);
   }
   void TearDown() override {
     pdf.reset();
-    print.reset();
-    report.reset();
-    EntryFixture::TearDown();
+    OutputFixture::TearDown();
   }
-  void TypeReceipt(const QString& payer) {
-    auto& u = page->ui;
-    u.ComboBox1->setFocus();
-    test::Type(u.ComboBox1, payer);
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, "12.5");
-  }
+  void TypeReceipt(const QString& payer) { TypeMinimalReceipt(payer, "12.5"); }
   TJPEGExportFilter jpeg;
   TMultiImageList images;
   QListWidget lbfiles;
-  std::unique_ptr<TReport> report;
-  std::unique_ptr<TReceiptPrint> print;
   std::unique_ptr<TReceiptPdf> pdf;
 };
 

@@ -7,41 +7,24 @@
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/printing.h"
-#include "records/entry_support.h"
+#include "output/output_support.h"
 
 using namespace tessaly;
 
-class ReceiptPrint : public test::EntryFixture {
+class ReceiptPrint : public test::OutputFixture {
  protected:
-  void SetUp() override {
-    EntryFixture::SetUp();
-    report = std::make_unique<TReport>();
-    report->SetDataProvider(&ReadPrintTable);
-    print = std::make_unique<TReceiptPrint>(page.get(), report.get());
-  }
-  void TearDown() override {
-    print.reset();
-    report.reset();
-    EntryFixture::TearDown();
-  }
   // A receipt typed as the operator does.
   void TypeReceipt(const QString& payer = "某某单位", const QString& amount = "12.34") {
-    auto& u = page->ui;
-    u.ComboBox1->setFocus();
-    test::Type(u.ComboBox1, payer);
-    test::Retype(u.Edit1, "2008-03-07");
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, amount);
-    test::Retype(u.Edit9, "会计甲");
-    test::Retype(u.Edit12, "收款乙");
+    TypeMinimalReceipt(payer, amount);
+    test::Retype(page->ui.Edit1, "2008-03-07");
+    test::Retype(page->ui.Edit9, "会计甲");
+    test::Retype(page->ui.Edit12, "收款乙");
   }
   QVariantMap PrintRow() {
     auto rows = Rows("select * from wy_djb_bb");
     EXPECT_EQ(rows.size(), 1);
     return rows.isEmpty() ? QVariantMap() : rows[0];
   }
-  std::unique_ptr<TReport> report;
-  std::unique_ptr<TReceiptPrint> print;
 };
 
 TEST_F(ReceiptPrint, FillWritesOneRowFromTheEntryPage) {

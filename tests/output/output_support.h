@@ -1,0 +1,36 @@
+#pragma once
+// The entry page with the report and the print commands over it.
+#include <memory>
+
+#include "output/receiptprint.h"
+#include "output/report/report.h"
+#include "records/entry_support.h"
+
+namespace tessaly::test {
+
+class OutputFixture : public EntryFixture {
+ protected:
+  void SetUp() override {
+    EntryFixture::SetUp();
+    report = std::make_unique<TReport>();
+    report->SetDataProvider(&ReadPrintTable);
+    print = std::make_unique<TReceiptPrint>(page.get(), report.get());
+  }
+  void TearDown() override {
+    print.reset();
+    report.reset();
+    EntryFixture::TearDown();
+  }
+  // Payer, one item and its amount, typed as the operator does.
+  void TypeMinimalReceipt(const QString& payer, const QString& amount) {
+    auto& u = page->ui;
+    u.ComboBox1->setFocus();
+    Type(u.ComboBox1, payer);
+    Retype(u.Edit25, QStringLiteral("水费"));
+    Retype(u.Edit3, amount);
+  }
+  std::unique_ptr<TReport> report;
+  std::unique_ptr<TReceiptPrint> print;
+};
+
+}  // namespace tessaly::test
