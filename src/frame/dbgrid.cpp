@@ -23,7 +23,10 @@ void TDBGrid::SetDataSource(TDataSource* source) {
   if (!source) return;
   TQuery* q = source->DataSet();
   connect(q, &TQuery::currentChanged, this, &TDBGrid::FollowQuery);
-  connect(q, &TQuery::reset, this, [this, q] { FollowQuery(q->RecNo()); });
+  connect(q, &TQuery::reset, this, [this, q] {
+    ApplyShownFields();
+    FollowQuery(q->RecNo());
+  });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             // While a row goes away the view moves its current index; the
@@ -33,31 +36,38 @@ void TDBGrid::SetDataSource(TDataSource* source) {
             source_->DataSet()->SetRecNo(current.row());
             following_ = false;
           });
+  ApplyShownFields();
   FollowQuery(q->RecNo());
+}
+
+void TDBGrid::SetShownFields(const QStringList& fields) {
+  shownFields_ = fields;
+  ApplyShownFields();
+}
+
+void TDBGrid::ApplyShownFields() {
+  if (!source_ || shownFields_.isEmpty()) return;
+  const QStringList& names = source_->DataSet()->FieldNames();
+  for (int c = 0; c < names.size(); ++c)
+    setColumnHidden(c, !shownFields_.contains(names[c], Qt::CaseInsensitive));
+}
+
+int TDBGrid::FirstShownColumn() const {
+  int col = 0;
+  while (source_ && col < source_->columnCount() - 1 && isColumnHidden(col)) ++col;
+  return col;
 }
 
 void TDBGrid::FollowQuery(int row) {
   if (following_ || !source_ || row < 0 || row >= source_->rowCount()) return;
   following_ = true;
   int col = currentIndex().isValid() ? currentIndex().column() : -1;
-  if (col < 0 || isColumnHidden(col)) {
-    col = 0;
-    while (col < source_->columnCount() - 1 && isColumnHidden(col)) ++col;
-  }
+  if (col < 0 || isColumnHidden(col)) col = FirstShownColumn();
   setCurrentIndex(source_->index(row, col));
   following_ = false;
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
-  // A current cell in a hidden column (hidden after the rows came) cannot be
-  // moved from; start from the first shown column of its row.
-  if (source_ && currentIndex().isValid() && isColumnHidden(currentIndex().column())) {
-    int col = 0;
-    while (col < source_->columnCount() - 1 && isColumnHidden(col)) ++col;
-    following_ = true;
-    setCurrentIndex(source_->index(currentIndex().row(), col));
-    following_ = false;
-  }
   if (source_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
     if (!deleteAllowed_ || state() == QAbstractItemView::EditingState) return;
     RunHandler([this] {
@@ -75,6 +85,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  // A current cell in a hidden column (hidden after the rows came) cannot be
+  // moved from; start from the first shown column of its row.
+  QModelIndex cur = currentIndex();
+  if (source_ && cur.isValid() && isColumnHidden(cur.column()))
+    selectionModel()->setCurrentIndex(source_->index(cur.row(), FirstShownColumn()),
+                                      QItemSelectionModel::NoUpdate);
+  return QTableView::moveCursor(action, modifiers);
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {

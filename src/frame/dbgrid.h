@@ -16,6 +16,9 @@ class TDBGrid : public QTableView {
   TDataSource* DataSource() const { return source_; }
   // Off for grids whose rows must not be deleted from the grid itself.
   void SetDeleteAllowed(bool allowed) { deleteAllowed_ = allowed; }
+  // Shows only these fields (in the query's order); kept when the list
+  // reopens.  Empty: every field.
+  void SetShownFields(const QStringList& fields);
 
  signals:
   // Enter or a double-click on a row.
@@ -23,13 +26,18 @@ class TDBGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Keys move from the first shown column when the current cell is hidden.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void FollowQuery(int row);
+  void ApplyShownFields();
+  int FirstShownColumn() const;
   TDataSource* source_ = nullptr;
   bool deleteAllowed_ = true;
   bool following_ = false;
+  QStringList shownFields_;
 };
 
 }  // namespace tessaly

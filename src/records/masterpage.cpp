@@ -21,9 +21,6 @@ const char* const kOperatorList = "select * from zgxxb order by iid ";
 const char* const kItemList = "select * from x_spmcb order by iid ";
 const char* const kDeleteQuestion = "您确定要删除些条记录吗？";
 
-// The fields a grid shows, in the query's order; every other field (iid,
-// pyzjh, mc and the password hash mm) stays hidden.
-const char* const kShownFieldsProperty = "shownFields";
 
 // Closes q, gives it text and opens it.
 void Reload(TQuery* q, const char* text) {
@@ -44,13 +41,13 @@ void Reopen(TQuery* q, const char* listText) {
 
 TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
-  ui.DBGrid2->setProperty(kShownFieldsProperty, QStringList{"jkdwmc"});
-  ui.DBGrid8->setProperty(kShownFieldsProperty, QStringList{"bh", "dw"});
-  ui.DBGrid4->setProperty(kShownFieldsProperty, QStringList{"py", "zgxm"});
-  for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4}) {
+  // The fields each grid shows; every other field (iid, pyzjh, mc and the
+  // password hash mm) stays hidden.
+  ui.DBGrid2->SetShownFields({"jkdwmc"});
+  ui.DBGrid8->SetShownFields({"bh", "dw"});
+  ui.DBGrid4->SetShownFields({"py", "zgxm"});
+  for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4})
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->installEventFilter(this);
-  }
   auto on = [this](QPushButton* button, void (TMasterPage::*handler)()) {
     connect(button, &QPushButton::clicked, this,
             [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
@@ -93,48 +90,6 @@ void TMasterPage::ConfigureGrids() {
   // Number and name of an operator can be edited in the grid; the password
   // column is never shown nor edited there.
   DemoDM->qc_s->SetEditable({QStringLiteral("py"), QStringLiteral("zgxm")});
-  for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4}) {
-    TDataSource* source = grid->DataSource();
-    if (!source) continue;
-    // A list that reopens gets all its columns back; hide them again each time.
-    if (grid->property("configuredFor").value<QObject*>() != source) {
-      connect(source, &QAbstractItemModel::modelReset, grid,
-              [this, grid] { ShowOnlyFields(grid); });
-      connect(source, &QAbstractItemModel::columnsInserted, grid,
-              [this, grid] { ShowOnlyFields(grid); });
-      grid->setProperty("configuredFor", QVariant::fromValue<QObject*>(source));
-    }
-    ShowOnlyFields(grid);
-  }
-}
-
-void TMasterPage::ShowOnlyFields(TDBGrid* grid) {
-  if (!grid->DataSource() || grid->model() != grid->DataSource()) return;
-  const QStringList shown = grid->property(kShownFieldsProperty).toStringList();
-  const QStringList& names = grid->DataSource()->DataSet()->FieldNames();
-  for (int c = 0; c < names.size(); ++c)
-    grid->setColumnHidden(c, !shown.contains(names[c], Qt::CaseInsensitive));
-}
-
-bool TMasterPage::eventFilter(QObject* watched, QEvent* event) {
-  // A grid that follows its query puts the current cell into the first
-  // column, which is hidden; keys (arrows, typing into a cell) start from the
-  // first shown column of the same row instead.
-  if (event->type() == QEvent::KeyPress) {
-    auto* grid = qobject_cast<TDBGrid*>(watched);
-    if (grid && grid->model() && grid->selectionModel()) {
-      QModelIndex cur = grid->currentIndex();
-      if (cur.isValid() && grid->isColumnHidden(cur.column())) {
-        for (int c = 0; c < grid->model()->columnCount(); ++c) {
-          if (grid->isColumnHidden(c)) continue;
-          grid->selectionModel()->setCurrentIndex(grid->model()->index(cur.row(), c),
-                                                  QItemSelectionModel::NoUpdate);
-          break;
-        }
-      }
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- payer units

@@ -45,12 +45,10 @@ class TMasterPage : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Titles, shown columns and editing of the grids; kept when a list reopens.
+  // Titles and in-place editing of the grids' sources.
   void ConfigureGrids();
-  void ShowOnlyFields(TDBGrid* grid);
 };
 
 }  // namespace tessaly
