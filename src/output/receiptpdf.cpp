@@ -48,8 +48,10 @@ void TReceiptPdf::ListFilesInto(const QString& folder) {
   // Paths are kept as they are: file names on Linux are case-sensitive.
   const QStringList all = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
   for (const QString& name : all) lbfiles_->addItem(p + name);
-  // Hidden sub-folders (names beginning with ".") are not searched.
-  const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+  // Hidden sub-folders (names beginning with ".") are not searched, nor are
+  // links to folders: the files behind them belong elsewhere.
+  const QStringList folders =
+      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
   for (const QString& name : folders)
     if (!IsDotEntry(name)) ListFilesInto(p + name);
 }

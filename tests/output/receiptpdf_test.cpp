@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -118,6 +119,22 @@ TEST_F(ReceiptPdf, PreparationEmptiesExportoneButKeepsFoldersAndHiddenOnes) {
   for (int i = 0; i < lbfiles.count(); ++i) listed << lbfiles.item(i)->text();
   EXPECT_LT(listed.indexOf(Folder() + "Exportone/OLD.JPG"), listed.indexOf(Folder() + "Exportone/sub/a.jpg"));
   EXPECT_FALSE(listed.contains(Folder() + "Exportone/.hidden/c.jpg"));
+}
+
+TEST_F(ReceiptPdf, PreparationDeletesNothingBehindALinkedFolder) {
+  // A link in Exportone to a folder elsewhere: the files there are not
+  // Exportone's, so they stay, and so does the link.
+  QDir(Folder()).mkpath("Exportone");
+  QDir(Folder()).mkpath("elsewhere/inner");
+  Touch(PathOf("elsewhere/keep.jpg"));
+  Touch(PathOf("elsewhere/inner/keep.jpg"));
+  ASSERT_TRUE(QFile::link(PathOf("elsewhere"), PathOf("Exportone/linked")));
+  Touch(PathOf("Exportone/own.jpg"));
+  pdf->PrepareExportFolders();
+  EXPECT_FALSE(QFile::exists(PathOf("Exportone/own.jpg")));
+  EXPECT_TRUE(QFile::exists(PathOf("elsewhere/keep.jpg")));
+  EXPECT_TRUE(QFile::exists(PathOf("elsewhere/inner/keep.jpg")));
+  EXPECT_TRUE(QFileInfo(PathOf("Exportone/linked")).isSymLink());
 }
 
 TEST_F(ReceiptPdf, APayerWithASlashStaysInExportpdf) {
