@@ -1,6 +1,6 @@
 #include "output/receiptprint.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QVariantMap>
 #include <vector>
 
@@ -225,7 +225,7 @@ void TReceiptPrint::MenuItem1Click() {
 
 void TReceiptPrint::BitBtn4Click() {
   QString path = TemplatePath();
-  if (!QFile::exists(path)) StopWith(QStringLiteral("报表模板没有找到！"), nullptr);
+  if (!QFileInfo(path).isFile()) StopWith(QStringLiteral("报表模板没有找到！"), nullptr);
   report_->LoadTemplate(path);
   report_->OpenDesigner();
 }

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -154,6 +155,13 @@ TEST_F(ReceiptPrint, DesignNeedsTheTemplateFile) {
   EXPECT_FALSE(RunHandler([&] { print->BitBtn4Click(); }));
   EXPECT_EQ(prompts.LastText(), "报表模板没有找到！");
   EXPECT_EQ(designers, 0);
+  // A folder of that name is no template either.
+  ASSERT_TRUE(QDir().mkdir(TReceiptPrint::TemplatePath()));
+  prompts.Clear();
+  EXPECT_FALSE(RunHandler([&] { print->BitBtn4Click(); }));
+  EXPECT_EQ(prompts.Texts(), QStringList{"报表模板没有找到！"});
+  EXPECT_EQ(designers, 0);
+  ASSERT_TRUE(QDir().rmdir(TReceiptPrint::TemplatePath()));
   // A preview without the template shows no message.
   prompts.Clear();
   QObject::connect(report.get(), &TReport::PreviewOpened, [](QWidget* w) {
