@@ -30,6 +30,16 @@ int ShowBox(const QString& caption, const QString& text, BoxIcon icon,
   return box.exec();
 }
 
+QString SaveDialog(const QString& caption, const QString& folder, const QString& filter,
+                   const QString& defaultSuffix, bool askBeforeReplacing) {
+  QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(defaultSuffix);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !askBeforeReplacing);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
 }  // namespace
 
 Prompts& CurrentPrompts() {
@@ -78,11 +88,13 @@ std::optional<QString> WidgetPrompts::InputBox(const QString& caption, const QSt
 
 QString WidgetPrompts::SaveFileName(const QString& caption, const QString& folder,
                                     const QString& filter, const QString& defaultSuffix) {
-  QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(defaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  return SaveDialog(caption, folder, filter, defaultSuffix, true);
+}
+
+QString WidgetPrompts::SaveFileNameOverwriting(const QString& caption, const QString& folder,
+                                               const QString& filter,
+                                               const QString& defaultSuffix) {
+  return SaveDialog(caption, folder, filter, defaultSuffix, false);
 }
 
 }  // namespace tessaly

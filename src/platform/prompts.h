@@ -32,6 +32,12 @@ class Prompts {
   // File-save dialog; empty when cancelled.
   virtual QString SaveFileName(const QString& caption, const QString& folder,
                                const QString& filter, const QString& defaultSuffix) = 0;
+  // File-save dialog that takes an existing file without asking whether to
+  // replace it (the worksheet export); by default the plain one.
+  virtual QString SaveFileNameOverwriting(const QString& caption, const QString& folder,
+                                          const QString& filter, const QString& defaultSuffix) {
+    return SaveFileName(caption, folder, filter, defaultSuffix);
+  }
 };
 
 // The prompts in use: the real dialogs unless a test installed its own.
@@ -55,6 +61,8 @@ class WidgetPrompts : public Prompts {
                                   const QString& value) override;
   QString SaveFileName(const QString& caption, const QString& folder, const QString& filter,
                        const QString& defaultSuffix) override;
+  QString SaveFileNameOverwriting(const QString& caption, const QString& folder,
+                                  const QString& filter, const QString& defaultSuffix) override;
 };
 
 }  // namespace tessaly

@@ -220,9 +220,9 @@ struct Hourglass {
 
 void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
   if (!dataSet->Active() || dataSet->IsEmpty()) return;
-  const QString name = CurrentPrompts().SaveFileName(QString(), QString(),
-                                                     QStringLiteral("Excel files (*.xls)"),
-                                                     QStringLiteral("xls"));
+  // An existing file is replaced without a question.
+  const QString name = CurrentPrompts().SaveFileNameOverwriting(
+      QString(), QString(), QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
   if (name.isEmpty()) return;
 
   // Rows are 16-bit: row 0 holds the titles, so at most 65535 records fit.

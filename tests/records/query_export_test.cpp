@@ -2,11 +2,47 @@
 // a reader of the record layout; the message, the folder, the list's cursor,
 // and the ways the export ends early.
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
 
 using namespace tessaly;
+
+namespace {
+
+// The real file-save dialogs; every other box goes to the scripted prompts.
+class RealSaveDialogs : public Prompts {
+ public:
+  explicit RealSaveDialogs(test::ScriptedPrompts& scripted) : scripted_(scripted) {}
+  void Message(const QString& text) override { scripted_.Message(text); }
+  void ErrorDialog(const QString& text) override { scripted_.ErrorDialog(text); }
+  void Notice(const QString& caption, const QString& text, BoxIcon icon) override {
+    scripted_.Notice(caption, text, icon);
+  }
+  bool AskYesNo(const QString& text) override { return scripted_.AskYesNo(text); }
+  bool AskOkCancel(const QString& caption, const QString& text, BoxIcon icon) override {
+    return scripted_.AskOkCancel(caption, text, icon);
+  }
+  std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                  const QString& value) override {
+    return scripted_.InputBox(caption, prompt, value);
+  }
+  QString SaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                       const QString& suffix) override {
+    return WidgetPrompts().SaveFileName(caption, folder, filter, suffix);
+  }
+  QString SaveFileNameOverwriting(const QString& caption, const QString& folder,
+                                  const QString& filter, const QString& suffix) override {
+    return WidgetPrompts().SaveFileNameOverwriting(caption, folder, filter, suffix);
+  }
+
+ private:
+  test::ScriptedPrompts& scripted_;
+};
+
+}  // namespace
 
 class QueryExport : public test::QueryFixture {
  protected:
@@ -116,6 +152,39 @@ TEST_F(QueryExport, AnExistingFileIsReplaced) {
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
   EXPECT_EQ(sheet.cells.size(), 17 * 4 - 1);
   EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
+
+  // In the real save dialog the operator types the name of the existing file
+  // and presses Enter: it is taken at once, without a question.
+  {
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  prompts.Clear();
+  RealSaveDialogs real(prompts);
+  InstallPrompts(&real);
+  QString asked;
+  test::OnModal([&](QDialog* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    ASSERT_TRUE(dialog);
+    auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(box);
+    // A question would wait for an answer; note it and say Yes.
+    QTimer::singleShot(300, [&] {
+      if (auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = q->text();
+        q->button(QMessageBox::Yes)->click();
+      }
+    });
+    box->setFocus();
+    QTest::keyClicks(box, name);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  Click(page->ui.BitBtn8);
+  InstallPrompts(&prompts);
+  EXPECT_EQ(asked, "");
+  EXPECT_TRUE(test::ReadBiff2(Read(name)).ok);
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据导出完毕！"});
 }
 
 TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
