@@ -62,6 +62,7 @@ TEST_F(Login, EmptyNumberAndWrongPasswordKeepTheDialogOpen) {
 
   TypeNumber("005");
   TypePassword("2");
+  EXPECT_EQ(dialog->ui.Edit1->displayText(), "*");  // each character shows as "*"
   QTest::keyClick(dialog->ui.Edit1, Qt::Key_Return);
   EXPECT_EQ(prompts.LastText(), "用户编号或密码不对！");
   EXPECT_TRUE(dialog->isVisible());

@@ -210,6 +210,10 @@ TEST_F(Operators, PasswordIsNeverShownNorEditable) {
   EXPECT_EQ(page->ui.Edit19->text(), "");
   EXPECT_EQ(page->ui.Edit21->text(), "");
   EXPECT_EQ(page->ui.Edit21->echoMode(), QLineEdit::Password);
+  // A typed password shows "*" for every character.
+  page->ui.Edit21->setFocus();
+  QTest::keyClicks(page->ui.Edit21, "pw");
+  EXPECT_EQ(page->ui.Edit21->displayText(), "**");
 }
 
 TEST_F(Operators, ArrowKeysMoveFromTheHiddenFirstColumn) {
