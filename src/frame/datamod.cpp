@@ -255,7 +255,8 @@ QVariant TDataSource::data(const QModelIndex& index, int role) const {
 
 QVariant TDataSource::headerData(int section, Qt::Orientation o, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (o == Qt::Vertical) return section + 1;
+  // Rows carry no numbers; the query page's grid numbers its rows itself.
+  if (o == Qt::Vertical) return QString();
   if (section < 0 || section >= query_->FieldNames().size()) return {};
   const QString& f = query_->FieldNames()[section];
   return titles_.value(f, f);

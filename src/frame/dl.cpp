@@ -18,6 +18,9 @@ TFormdl* Formdl = nullptr;
 
 TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
+  QFont f = font();
+  f.setPointSizeF(10.5);  // a form file takes whole points only
+  setFont(f);
   // No close box and no system menu: the dialog is left by its two buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   ui.ComboBox1->setCompleter(nullptr);

@@ -48,7 +48,7 @@ QString FloatToStr(long double value) {
   DecimalDigits d = ToDecimal(value, 15);
   if (d.digits.isEmpty()) return QStringLiteral("0");
   QString out = d.negative ? QStringLiteral("-") : QString();
-  if (d.exponent > 15 || d.exponent < -3) {
+  if (d.exponent > 15 || d.exponent < -4) {  // beyond 15 integer digits, or below 0.00001
     out += d.digits.left(1);
     if (d.digits.size() > 1) out += '.' + d.digits.mid(1);
     out += 'E' + QString::number(d.exponent - 1);
