@@ -133,8 +133,7 @@ void TReceiptPdf::BitBtn39Click() {
   auto& u = page_->ui;
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
-  for (QLineEdit* box : {u.Edit3, u.Edit4, u.Edit5, u.Edit6, u.Edit42, u.Edit8})
-    if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+  page_->ZeroEmptyAmounts(true);
   PrepareExportFolders();
   const QString xh = u.Edit13->text();
   DeleteFirstPageFiles(xh);

@@ -94,18 +94,12 @@ void TReceiptPrint::SaveNames() {
   GlobalSettings->SaveSettings();
 }
 
-void TReceiptPrint::ZeroEmptyAmounts() {
-  auto& u = page_->ui;
-  for (QLineEdit* box : {u.Edit3, u.Edit4, u.Edit5, u.Edit6, u.Edit42})
-    if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
-}
-
 void TReceiptPrint::BitBtn10Click() {
   auto& u = page_->ui;
   SaveNames();
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
-  ZeroEmptyAmounts();
+  page_->ZeroEmptyAmounts(false);
   if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("请点击新增按钮！"), nullptr);
   EmptyPrintTable();
   InsertPrintRow();
@@ -113,7 +107,7 @@ void TReceiptPrint::BitBtn10Click() {
 
 void TReceiptPrint::print2Click() {
   SaveNames();
-  ZeroEmptyAmounts();
+  page_->ZeroEmptyAmounts(false);
   InsertPrintRow();
 }
 

@@ -40,7 +40,6 @@ class TReceiptPrint {
   // Fill, then the template loaded and composed from the rows just written.
   void PrepareReceipt();
   void SaveNames();
-  void ZeroEmptyAmounts();
   // One row of the print table from the entry page.
   void InsertPrintRow();
   TEntryPage* page_;

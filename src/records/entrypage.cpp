@@ -232,10 +232,15 @@ void TEntryPage::comjeClick() {
   }
 }
 
+void TEntryPage::ZeroEmptyAmounts(bool withTotal) {
+  for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
+    if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+  if (withTotal && ui.Edit8->text().isEmpty()) ui.Edit8->setText(QStringLiteral("0"));
+}
+
 void TEntryPage::BitBtn5Click() {
   try {
-    for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
-      if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+    ZeroEmptyAmounts(false);
     long double sum = 0;
     for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
       sum += StrToFloat(box->text());

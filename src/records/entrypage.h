@@ -84,6 +84,10 @@ class TEntryPage : public QWidget {
   void Edit1Enter();
   void Edit1Exit();
 
+  // Sets each empty row amount box (Edit3..Edit6, Edit42), then the total
+  // Edit8 when asked, to "0"; each change runs the box's rule.
+  void ZeroEmptyAmounts(bool withTotal);
+
   // Caption of the checked payment radio: "现金", "支票", "信用卡" or "其它".
   QString PaymentMethod() const;
 
