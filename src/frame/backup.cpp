@@ -16,6 +16,7 @@
 
 #include "frame/datamod.h"
 #include "platform/handler.h"
+#include "platform/modaluse.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 
@@ -185,12 +186,8 @@ bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormxtbf::BitBtn4Click() {
-  auto chooser = std::make_unique<Tqdljfm>(this, ResolveFolder(ui.Edit1->text()));
-  qdljfm = chooser.get();
-  struct Clear {
-    ~Clear() { qdljfm = nullptr; }
-  } clear;
-  chooser->exec();
+  ModalUse<Tqdljfm> chooser(qdljfm, this, ResolveFolder(ui.Edit1->text()));
+  chooser.Exec();
 }
 
 void TFormxtbf::BitBtn1Click() {

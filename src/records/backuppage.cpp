@@ -5,6 +5,7 @@
 
 #include "frame/backup.h"
 #include "platform/handler.h"
+#include "platform/modaluse.h"
 #include "records/zxbz.h"
 
 namespace tessaly {
@@ -18,22 +19,14 @@ TBackupPage::TBackupPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TBackupPage::SpeedButton36Click() {
-  auto dialog = std::make_unique<TFormxtbf>(window());
-  Formxtbf = dialog.get();
-  struct Clear {
-    ~Clear() { Formxtbf = nullptr; }
-  } clear;
-  dialog->exec();
+  ModalUse<TFormxtbf> dialog(Formxtbf, window());
+  dialog.Exec();
   if (dialog->ConnectionCycled() && AfterBackup) AfterBackup();
 }
 
 void TBackupPage::BitBtn26Click() {
-  auto dialog = std::make_unique<TFormzxbz>(window());
-  Formzxbz = dialog.get();
-  struct Clear {
-    ~Clear() { Formzxbz = nullptr; }
-  } clear;
-  dialog->exec();
+  ModalUse<TFormzxbz> dialog(Formzxbz, window());
+  dialog.Exec();
 }
 
 }  // namespace tessaly

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/handler.h"
+#include "platform/modaluse.h"
 #include "platform/textformat.h"
 #include "records/pickers.h"
 
@@ -33,17 +34,15 @@ void TDateButton::Exit() {
 }
 
 void TDateButton::Click() {
-  struct Cleanup {
+  struct HideButton {
     TDateButton* self;
-    ~Cleanup() {
-      BrDateForm = nullptr;
+    ~HideButton() {
       if (self->button_) self->button_->hide();
     }
-  } cleanup{this};
-  TBrDateForm dialog(box_ ? box_->window() : nullptr);
-  BrDateForm = &dialog;
-  if (dialog.exec() != TBrDateForm::kConfirmed || !box_) return;
-  box_->setText(DateTimeToStr(dialog.PickedDate()));
+  } hide{this};
+  ModalUse<TBrDateForm> dialog(BrDateForm, box_ ? box_->window() : nullptr);
+  if (dialog.Exec() != TBrDateForm::kConfirmed || !box_) return;
+  box_->setText(DateTimeToStr(dialog->PickedDate()));
   if (next_) next_->setFocus(Qt::OtherFocusReason);
 }
 

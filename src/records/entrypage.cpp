@@ -10,6 +10,7 @@
 #include "frame/global.h"
 #include "frame/money.h"
 #include "platform/handler.h"
+#include "platform/modaluse.h"
 #include "platform/prompts.h"
 #include "platform/textformat.h"
 #include "records/datebutton.h"
@@ -364,10 +365,8 @@ void TEntryPage::PayerLookup() {
   }
   bool picked = q->RecordCount() == 1;
   if (!picked) {
-    TFormdcjkdw dialog(window());
-    Formdcjkdw = &dialog;
-    dialog.exec();
-    Formdcjkdw = nullptr;
+    ModalUse<TFormdcjkdw> dialog(Formdcjkdw, window());
+    dialog.Exec();
     picked = PayerPicked;
   }
   SetComboText(ui.ComboBox1, picked ? q->FieldByName(QStringLiteral("jkdwmc")).AsString() : QString());
@@ -398,17 +397,13 @@ void TEntryPage::PickItem(int row) {
     CurrentPrompts().Message(QStringLiteral("没有查询到您需要的数据！"));
     return;
   }
-  // Whatever happens once the dialog exists, it is freed and the query closed.
-  struct Cleanup {
+  // Whatever happens once the dialog exists, the query is closed.
+  struct CloseQuery {
     TQuery* q;
-    ~Cleanup() {
-      Formdcwpxx = nullptr;
-      q->Close();
-    }
-  } cleanup{q};
-  TFormdcwpxx dialog(window());
-  Formdcwpxx = &dialog;
-  if (dialog.exec() != TFormdcwpxx::kConfirmed) return;
+    ~CloseQuery() { q->Close(); }
+  } closeQuery{q};
+  ModalUse<TFormdcwpxx> dialog(Formdcwpxx, window());
+  if (dialog.Exec() != TFormdcwpxx::kConfirmed) return;
   // A search without rows leaves nothing current: its fields read as empty texts.
   r.name->setText(q->FieldByName(QStringLiteral("bh")).AsString());
   if (r.content) SetComboText(r.content, QString());

@@ -9,6 +9,7 @@
 #include "frame/datamod.h"
 #include "frame/password.h"
 #include "platform/handler.h"
+#include "platform/modaluse.h"
 #include "platform/prompts.h"
 #include "records/xzjkdw.h"
 
@@ -95,12 +96,8 @@ void TMasterPage::ConfigureGrids() {
 // ---------------------------------------------------------------- payer units
 
 void TMasterPage::BitBtn37Click() {
-  auto dialog = std::make_unique<TFormxzjkdw>(window());
-  Formxzjkdw = dialog.get();
-  struct Clear {
-    ~Clear() { Formxzjkdw = nullptr; }
-  } clear;
-  dialog->exec();
+  ModalUse<TFormxzjkdw> dialog(Formxzjkdw, window());
+  dialog.Exec();
 }
 
 // ---------------------------------------------------------------- collection items
