@@ -1,0 +1,115 @@
+// The designer as an operator uses it: select, move, edit, add, remove, save.
+#include "output/report/designer.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include "output/report/report_support.h"
+
+namespace tessaly {
+namespace {
+
+using namespace test;
+
+TEST_F(ReportTest, DesignerSelectsWithTheMouseMovesWithKeysAndSaves) {
+  ModalWatchdog watchdog;
+  QString file = Path("st.rmf");
+  ASSERT_TRUE(QFile::copy(kDefaultTemplate, file));
+  TReport report;
+  ASSERT_TRUE(report.LoadTemplate(file));
+  int index = -1;
+  for (size_t i = 0; i < report.Template().items.size(); ++i)
+    if (report.Template().items[i].name == "jkdw") index = int(i);
+  ASSERT_GE(index, 0);
+  const QRectF before = report.Template().items[size_t(index)].rect;
+
+  int selected = -2;
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    ASSERT_NE(d, nullptr);
+    QTimer::singleShot(0, d, [&, d] {
+      QWidget* canvas = d->Canvas();
+      QTest::mouseClick(canvas, Qt::LeftButton, {}, d->CanvasPointOf(before.center()));
+      selected = d->SelectedIndex();
+      QTest::keyClick(canvas, Qt::Key_Right);  // 0.5 mm
+      QTest::keyClick(canvas, Qt::Key_Right);
+      QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier);  // 0.1 mm
+      QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);   // wider by 0.5 mm
+      QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+  });
+  report.OpenDesigner();
+  EXPECT_EQ(selected, index);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();  // saved: no question
+
+  QRectF expected(before.x() + 1.0, before.y() + 0.1, before.width() + 0.5, before.height());
+  TReport reread;
+  ASSERT_TRUE(reread.LoadTemplate(file));
+  const TReportItem& moved = reread.Template().items[size_t(index)];
+  EXPECT_NEAR(moved.rect.x(), expected.x(), 1e-9);
+  EXPECT_NEAR(moved.rect.y(), expected.y(), 1e-9);
+  EXPECT_NEAR(moved.rect.width(), expected.width(), 1e-9);
+  EXPECT_EQ(moved.text, "[jkdw]");
+  EXPECT_NEAR(report.Template().items[size_t(index)].rect.x(), expected.x(), 1e-9);
+  // Nothing else changed.
+  TReportTemplate original = *ParseTemplate(ReadAll(kDefaultTemplate), nullptr);
+  original.items[size_t(index)].rect = moved.rect;
+  EXPECT_TRUE(original == reread.Template());
+}
+
+TEST_F(ReportTest, DesignerAddsEditsAndRemovesItemsAndAsksBeforeDroppingChanges) {
+  ModalWatchdog watchdog;
+  QString file = Path("t.rmf");
+  WriteFile(file, SmallTemplate("old"));
+  TReport report;
+  ASSERT_TRUE(report.LoadTemplate(file));
+
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    QTimer::singleShot(0, d, [d] {
+      // Remove the frame, picked by its border.
+      QTest::mouseClick(d->Canvas(), Qt::LeftButton, {}, d->CanvasPointOf(QPointF(0, 65)));
+      ASSERT_EQ(d->SelectedIndex(), 1);
+      QTest::keyClick(d->Canvas(), Qt::Key_Delete);
+      // A new text, written in the property panel with a field.
+      QTest::mouseClick(d->findChild<QPushButton*>("btnAddText"), Qt::LeftButton);
+      ASSERT_EQ(d->SelectedIndex(), 1);
+      auto* text = d->findChild<QPlainTextEdit*>("propText");
+      text->selectAll();
+      // Chinese text arrives from the input method.
+      QInputMethodEvent typed;
+      typed.setCommitString(QStringLiteral("备注："));
+      QApplication::sendEvent(text, &typed);
+      auto* fields = d->findChild<QComboBox*>("propField");
+      fields->setCurrentText(QStringLiteral("bz"));
+      QTest::mouseClick(d->findChild<QPushButton*>("btnInsertField"), Qt::LeftButton);
+      auto* x = d->findChild<QDoubleSpinBox*>("propX");
+      x->setValue(30);
+      QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      // A change after saving, then Esc: the question is answered No.
+      QTest::keyClick(d->Canvas(), Qt::Key_Left);
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+  });
+  prompts.answers.push_back(false);
+  report.OpenDesigner();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "yesno");
+  EXPECT_EQ(prompts.boxes[0].text, "报表模板已修改，是否保存？");
+
+  TReport reread;
+  ASSERT_TRUE(reread.LoadTemplate(file));
+  const auto& items = reread.Template().items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "old");
+  EXPECT_EQ(items[1].kind, TItemKind::Text);
+  EXPECT_EQ(items[1].text, "备注：[bz]");
+  EXPECT_DOUBLE_EQ(items[1].rect.x(), 30);  // the move after saving was dropped
+}
+
+}  // namespace
+}  // namespace tessaly
