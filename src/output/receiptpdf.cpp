@@ -62,7 +62,9 @@ void TReceiptPdf::PrepareExportFolders() {
     if (!QFileInfo(one).isDir()) QDir().mkdir(one);
     PauseWithEvents(200);
     lbfiles_->clear();
-    ListFilesInto(one);
+    // When Exportone is itself a link, the files behind it belong to the
+    // folder elsewhere: nothing is listed or deleted there.
+    if (!QFileInfo(one).isSymLink()) ListFilesInto(one);
     for (int i = 0; i < lbfiles_->count(); ++i) {
       QFileInfo f(lbfiles_->item(i)->text());
       if (f.isFile()) QFile::remove(f.filePath());

@@ -137,6 +137,21 @@ TEST_F(ReceiptPdf, PreparationDeletesNothingBehindALinkedFolder) {
   EXPECT_TRUE(QFileInfo(PathOf("Exportone/linked")).isSymLink());
 }
 
+TEST_F(ReceiptPdf, ExportoneItselfALinkKeepsTheFilesBehindIt) {
+  // Exportone is a link to a folder elsewhere: emptying it must not delete
+  // the files there; the receipt's PDF is still written.
+  QDir(Folder()).mkpath("elsewhere/inner");
+  Touch(PathOf("elsewhere/keep.jpg"));
+  Touch(PathOf("elsewhere/inner/keep.jpg"));
+  ASSERT_TRUE(QFile::link(PathOf("elsewhere"), PathOf("Exportone")));
+  TypeReceipt("东方公司");
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_TRUE(QFile::exists(PathOf("elsewhere/keep.jpg")));
+  EXPECT_TRUE(QFile::exists(PathOf("elsewhere/inner/keep.jpg")));
+  EXPECT_TRUE(QFileInfo(PathOf("Exportone")).isSymLink());
+  EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/东方公司_1.PDF")));
+}
+
 TEST_F(ReceiptPdf, APayerWithASlashStaysInExportpdf) {
   TypeReceipt("甲/乙");
   ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
