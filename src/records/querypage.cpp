@@ -81,16 +81,22 @@ void TQueryPage::BitBtn6Click() {
   TQuery* sum = DemoDM->qsum;
   TQuery* list = DemoDM->qwycx;
   // The typed text is a prefix of the payer name or of its initials; it only
-  // ever travels as a parameter value.
-  const QString payer = ui.Edit15->text() + QLatin1Char('%');
+  // ever travels as a parameter value, and its own "%", "_" and "\" match
+  // themselves (escaped with "\", the statements' ESCAPE character).
+  QString payer = ui.Edit15->text();
+  payer.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  payer.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  payer.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  payer += QLatin1Char('%');
 
   sum->Close();
   sum->SQL.Clear();
-  sum->SQL.Add(QStringLiteral(
-      "select sum(hjje) as expr1001 from wy_djb where (pyzjh like :pyzjh or jkdw like :jkdw ) "));
+  sum->SQL.Add(QStringLiteral("select sum(hjje) as expr1001 from wy_djb "
+                               "where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) "));
   list->Close();
   list->SQL.Clear();
-  list->SQL.Add(QStringLiteral("select * from wy_djb where (pyzjh like :pyzjh or jkdw like :jkdw ) "));
+  list->SQL.Add(QStringLiteral(
+      "select * from wy_djb where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) "));
   auto addToBoth = [&](const QString& line) {
     sum->SQL.Add(line);
     list->SQL.Add(line);

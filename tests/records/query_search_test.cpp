@@ -57,9 +57,39 @@ TEST_F(QuerySearch, FiltersAndTheSumOfTotals) {
   // With every filter the list's statement is five lines, the sum's the same
   // conditions without the ordering; the typed text only travels as a value.
   EXPECT_EQ(DemoDM->qwycx->SQL.Text(),
-            "select * from wy_djb where (pyzjh like :pyzjh or jkdw like :jkdw ) \n"
+            "select * from wy_djb where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) \n"
             " and sddh= :sddh \n and drq>= :rq0 \n and drq<= :rq1 \n order by iid ");
   EXPECT_FALSE(DemoDM->qsum->Active());
+}
+
+TEST_F(QuerySearch, PercentAndUnderscoreTypedInThePayerFilterMatchThemselves) {
+  AddReceipt({{"xh", 5}, {"jkdw", "50%公司"}, {"pyzjh", "50%GS"}, {"hjje", 1.0}});
+  AddReceipt({{"xh", 6}, {"jkdw", "50X公司"}, {"pyzjh", "50XGS"}, {"hjje", 2.0}});
+  AddReceipt({{"xh", 7}, {"jkdw", "A_B"}, {"pyzjh", "A_B"}, {"hjje", 4.0}});
+  AddReceipt({{"xh", 8}, {"jkdw", "AXB"}, {"pyzjh", "AXB"}, {"hjje", 8.0}});
+  AddReceipt({{"xh", 9}, {"jkdw", "C\\D"}, {"pyzjh", "C\\D"}, {"hjje", 16.0}});
+  const struct {
+    const char* payer;
+    QList<qint64> listed;
+    const char* sum;
+  } cases[] = {
+      {"_", {}, "0"},          // no payer begins with an underscore
+      {"%", {}, "0"},
+      {"50%", {5}, "1"},       // not "50X公司"
+      {"50", {5, 6}, "3"},     // the prefix search stays
+      {"A_", {7}, "4"},        // not "AXB"
+      {"a_b", {7}, "4"},
+      {"C\\", {9}, "16"},     // the escape character itself is plain text too
+      {"C\\D", {9}, "16"},
+      {"C\\_", {}, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payer);
+    Search(c.payer);
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(SumPanel(), QString(c.sum));
+  }
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
 
 TEST_F(QuerySearch, FilterTextIsAValueNeverStatementText) {
@@ -102,8 +132,7 @@ TEST_F(QuerySearch, DateButtonsShowWhileTheirBoxHasTheFocus) {
   EXPECT_FALSE(f.BitBtn18->isVisible());
   EXPECT_FALSE(f.BitBtn19->isVisible());
   f.Edit17->setFocus();
-  QTest::qWaitFor([&] { return f.BitBtn18->isVisible(); }, 1000);
-  EXPECT_TRUE(f.BitBtn18->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.BitBtn18->isVisible(); }, 1000));
   QTest::keyClick(f.Edit17, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), f.Edit18);
   EXPECT_FALSE(f.BitBtn18->isVisible());
@@ -126,8 +155,7 @@ TEST_F(QuerySearch, BatchButtonPopsTheMenuUpAtTheMousePointer) {
   QCursor::setPos(window->mapToGlobal(QPoint(300, 200)));
   page->ui.BitBtn38->setFocus();
   QTest::keyClick(page->ui.BitBtn38, Qt::Key_Space);  // from the keyboard
-  QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000);
-  ASSERT_TRUE(menu->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000));
   EXPECT_EQ(menu->pos(), QCursor::pos());
   EXPECT_EQ(menu->actions(), (QList<QAction*>{page->MenuItem1, page->MenuItem2, page->MenuItem3}));
   menu->close();
