@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "frame/password.h"
+#include "frame/storeindexes.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         }
         statement.clear();
       }
+    }
+    for (const QString& index : tessaly::StoreIndexStatements()) {
+      if (rc != 0) break;
+      if (!q.exec(index)) rc = Fail(q.lastError().text());
     }
     if (rc == 0) {
       q.prepare("insert into zgxxb(py, zgxm, mm) values(:py, :zgxm, :mm)");

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "frame/storeindexes.h"
 #include "platform/handler.h"
 #include "platform/textformat.h"
 
@@ -330,6 +331,7 @@ bool TDemoDM::OpenConnection() {
     db.close();
     return false;
   }
+  AddMissingIndexes(db);
   return true;
 }
 
