@@ -9,5 +9,8 @@ namespace tessaly {
 
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
+// GBK bytes (code page 936) alone: a character GBK cannot hold, which
+// GB18030 would write as four bytes, becomes "?".
+QByteArray ToGbkOrQuestionMark(const QString& text);
 
 }  // namespace tessaly

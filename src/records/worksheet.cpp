@@ -61,19 +61,18 @@ const std::array<const char*, 21>& XlsBuiltInFormats() {
 }
 
 QByteArray XlsLabelBytes(const QString& text) {
-  QByteArray bytes = ToGbk(text);
+  QByteArray bytes = ToGbkOrQuestionMark(text);
   if (bytes.size() <= kXlsMaxText) return bytes;
   // Too long: whole characters only, so the cell never ends in half a
-  // two-byte (or four-byte) character.
-  QByteArray kept;
-  for (int i = 0; i < text.size();) {
-    int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    QByteArray one = ToGbk(text.mid(i, len));
-    if (kept.size() + one.size() > kXlsMaxText) break;
-    kept.append(one);
-    i += len;
+  // two-byte character.
+  qsizetype kept = 0;
+  while (kept < bytes.size()) {
+    qsizetype len = static_cast<unsigned char>(bytes[kept]) >= 0x81 ? 2 : 1;
+    if (kept + len > kXlsMaxText) break;
+    kept += len;
   }
-  return kept;
+  bytes.truncate(kept);
+  return bytes;
 }
 
 // ---------------------------------------------------------------- TXlsFile
@@ -116,6 +115,9 @@ void TXlsFile::Close() {
 std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out) {
   auto file = std::make_unique<TXlsFile>(out);
   file->WriteRecord(kXlsBof, Word(0x0005) + Word(0x0010));  // BIFF2 worksheet
+  // The texts are GBK: said in the file, so that a spreadsheet program reads
+  // them right whatever the code page of its machine.
+  file->WriteRecord(kXlsCodePage, Word(kXlsGbkCodePage));
   file->WriteRecord(kXlsFormatCount, Word(21));
   for (const char* format : XlsBuiltInFormats()) XlsWriteFormat(*file, QString::fromLatin1(format));
   return file;

@@ -4,11 +4,12 @@
 //
 // A file is a sequence of records: a 16-bit id, a 16-bit length of the data
 // that follows and the data, every number little-endian.  The file starts
-// with BOF, the count of built-in formats (21) and the 21 built-in FORMAT
-// records; cell records (LABEL, NUMBER, INTEGER) follow; EOF ends it.  Every
-// cell carries the three BIFF2 attribute bytes, which stay 00 00 00 (format
-// "General", font 0, no protection, general alignment, no borders).  Texts
-// are GBK bytes without a terminator; the file has no code-page record.
+// with BOF, the code page (936, GBK), the count of built-in formats (21) and
+// the 21 built-in FORMAT records; cell records (LABEL, NUMBER, INTEGER)
+// follow; EOF ends it.  Every cell carries the three BIFF2 attribute bytes,
+// which stay 00 00 00 (format "General", font 0, no protection, general
+// alignment, no borders).  Texts are GBK bytes without a terminator; a
+// character GBK cannot hold is written as "?".
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -28,7 +29,11 @@ enum : quint16 {
   kXlsEof = 0x000A,
   kXlsFormat = 0x001E,
   kXlsFormatCount = 0x001F,
+  kXlsCodePage = 0x0042,
 };
+
+// The code page the CODEPAGE record names: Windows 936, GBK.
+inline constexpr quint16 kXlsGbkCodePage = 936;
 
 // Longest text a LABEL or FORMAT record holds: its length is one byte.
 inline constexpr int kXlsMaxText = 255;
@@ -60,7 +65,7 @@ class TXlsFile {
 };
 
 // Creates the file (an existing one is emptied) and writes its head: BOF,
-// the format count 21 and the built-in FORMAT records.  A file that cannot be
+// CODEPAGE 936, the format count 21 and the built-in FORMAT records.  A file that cannot be
 // created raises AppError "Cannot create file ...".
 std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName);
 // The same head on an open device.
@@ -68,8 +73,8 @@ std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out);
 
 // Appends one FORMAT record.
 void XlsWriteFormat(TXlsFile& file, const QString& text);
-// Appends one LABEL cell: the text's GBK bytes, cut after the last whole
-// character that fits into 255 bytes.
+// Appends one LABEL cell: the text's GBK bytes ("?" for a character GBK
+// cannot hold), cut after the last whole character that fits into 255 bytes.
 void XlsWriteLabel(TXlsFile& file, quint16 row, quint16 col, const QString& text);
 // Appends one NUMBER cell: the value as an IEEE 754 double.
 void XlsWriteNumber(TXlsFile& file, quint16 row, quint16 col, double value);
@@ -78,7 +83,8 @@ void XlsWriteInteger(TXlsFile& file, quint16 row, quint16 col, int value);
 // Appends EOF and closes the file; a write that failed on the way raises AppError.
 void XlsCloseFile(TXlsFile& file);
 
-// The GBK bytes a LABEL holds for text (at most 255, never half a character).
+// The GBK bytes a LABEL holds for text (at most 255, never half a character,
+// "?" for a character GBK cannot hold).
 QByteArray XlsLabelBytes(const QString& text);
 // The built-in format texts, index 0 to 20, in file order.
 const std::array<const char*, 21>& XlsBuiltInFormats();

@@ -2,7 +2,9 @@
 // A small BIFF2 reader for the tests, written from the record layout alone:
 // it splits a worksheet file into records, checks that every length agrees
 // with the bytes that follow and that EOF ends the file, and decodes the
-// cells.
+// cells.  LABEL texts are read in the code page the CODEPAGE record names
+// (936: GBK); a file without one is read as a reader on a western machine
+// reads it, byte by byte as Latin-1.
 #include <QByteArray>
 #include <QMap>
 #include <QPair>
@@ -31,6 +33,7 @@ struct BiffSheet {
   bool ok = false;
   QString error;
   std::vector<BiffRecord> records;
+  int codepage = 0;  // 0: no CODEPAGE record
   std::vector<QByteArray> formats;
   QMap<QPair<int, int>, BiffCell> cells;  // by (row, column)
   std::vector<QPair<int, int>> order;     // cells in file order
@@ -63,6 +66,10 @@ inline BiffSheet ReadBiff2(const QByteArray& file) {
   for (const BiffRecord& r : sheet.records) {
     const QByteArray& d = r.data;
     switch (r.id) {
+      case 0x0042:
+        if (d.size() != 2) return fail("CODEPAGE length");
+        sheet.codepage = Word(d, 0);
+        break;
       case 0x001E:
         if (d.isEmpty() || static_cast<unsigned char>(d[0]) != d.size() - 1) return fail("FORMAT length");
         sheet.formats.push_back(d.mid(1));
@@ -77,7 +84,7 @@ inline BiffSheet ReadBiff2(const QByteArray& file) {
         if (r.id == 0x0004) {
           if (d.size() < 8 || static_cast<unsigned char>(d[7]) != d.size() - 8) return fail("LABEL length");
           c.bytes = d.mid(8);
-          c.text = FromGbk(c.bytes);
+          c.text = sheet.codepage == 936 ? FromGbk(c.bytes) : QString::fromLatin1(c.bytes);
         } else if (r.id == 0x0003) {
           if (d.size() != 15) return fail("NUMBER length");
           std::memcpy(&c.number, d.constData() + 7, 8);  // little-endian machine

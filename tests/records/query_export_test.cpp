@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
@@ -41,6 +44,36 @@ class RealSaveDialogs : public Prompts {
  private:
   test::ScriptedPrompts& scripted_;
 };
+
+// The fields of a CSV text, row by row (quotes doubled inside quoted fields).
+QList<QStringList> ParseCsv(const QString& text) {
+  QList<QStringList> rows;
+  QStringList row;
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += c, ++i;
+      else if (c == '"') quoted = false;
+      else field += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row << field;
+      field.clear();
+    } else if (c == '\n') {
+      row << field;
+      rows << row;
+      row.clear();
+      field.clear();
+    } else if (c != '\r') {
+      field += c;
+    }
+  }
+  if (!field.isEmpty() || !row.isEmpty()) rows << (row << field);
+  return rows;
+}
 
 }  // namespace
 
@@ -95,6 +128,10 @@ TEST_F(QueryExport, WritesTheListAsTheGridShowsIt) {
 
   test::BiffSheet sheet = test::ReadBiff2(Read(name));
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  // The code page comes right after BOF, so the labels read as GBK anywhere.
+  ASSERT_GE(sheet.records.size(), 2u);
+  EXPECT_EQ(sheet.records[1].id, 0x0042);
+  EXPECT_EQ(sheet.codepage, 936);
   ASSERT_EQ(sheet.formats.size(), 22u);
   EXPECT_EQ(sheet.formats[21], "yyyy-mm-dd hh:mm:ss");
   for (int col = 0; col < 17; ++col) {
@@ -233,4 +270,58 @@ TEST_F(QueryExport, RecordsBeyondTheLastRowAreNotSilentlyDropped) {
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
   EXPECT_TRUE(sheet.cells.contains({65535, 0}));
   EXPECT_EQ(sheet.cells.value({65535, 0}).number, 100 + 65531);
+}
+
+// LibreOffice on a machine without a Chinese locale reads every cell right:
+// the file names its code page.  Skipped where LibreOffice is not installed.
+TEST_F(QueryExport, LibreOfficeReadsEveryCellUnderAWesternLocale) {
+  QString office = QStandardPaths::findExecutable("soffice");
+  if (office.isEmpty()) office = QStandardPaths::findExecutable("libreoffice");
+  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed; the worksheet was not opened in it";
+
+  AddReceipt({{"xh", 4}, {"sddh", "甲-4"}, {"jkdw", "张三\U0001F600商行"}, {"pyzjh", "ZSSH"},
+              {"bh1", "垃圾处理费"}, {"je1", 1234.56}, {"hjje", 1234.56}, {"bz", "备注，有逗号"},
+              {"jsr", "李四"}, {"drq", "2024-03-04 00:00:00"}});
+  Search();
+  const QString name = PathOf("list.xls");
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  ASSERT_EQ(prompts.LastText(), "数据导出完毕！");
+  test::BiffSheet sheet = test::ReadBiff2(Read(name));
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+
+  QTemporaryDir out;
+  QProcess convert;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LANG", "C");
+  env.insert("LC_ALL", "C");
+  env.insert("HOME", out.path());  // a profile of its own
+  convert.setProcessEnvironment(env);
+  // CSV in UTF-8 (character set 76), comma-separated, text in double quotes.
+  convert.start(office, {"--headless", "--norestore",
+                         "-env:UserInstallation=file://" + out.filePath("profile"), "--convert-to",
+                         "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(), name});
+  ASSERT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
+  QFile csv(out.filePath("list.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+  const QList<QStringList> rows = ParseCsv(QString::fromUtf8(csv.readAll()));
+
+  ASSERT_EQ(rows.size(), 5);  // titles and four receipts
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int col = 0; col < 17; ++col) {
+      SCOPED_TRACE(testing::Message() << "row " << r << " col " << col);
+      const QString got = col < rows[r].size() ? rows[r][col] : QString();
+      if (!sheet.cells.contains({r, col})) {
+        EXPECT_EQ(got, "");
+        continue;
+      }
+      const test::BiffCell& c = sheet.cells.value({r, col});
+      if (c.id == 4) EXPECT_EQ(got.toStdString(), c.text.toStdString());
+      else EXPECT_EQ(got.toDouble(), c.number) << got.toStdString();
+    }
+  }
+  // The store's texts, as the worksheet holds them.
+  EXPECT_EQ(rows[4][2], "张三?商行");
+  EXPECT_EQ(rows[4][14], "备注，有逗号");
+  EXPECT_EQ(rows[1][2], "北京大学");
 }

@@ -1,5 +1,6 @@
 // The worksheet writer: the exact bytes of the head, of each cell record and
-// of EOF, long texts, integers beyond 16 bits, and files that cannot be made.
+// of EOF, long texts, characters outside GBK, integers beyond 16 bits, and
+// files that cannot be made.
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,16 +29,18 @@ QByteArray Written(Fn fn) {
 
 }  // namespace
 
-TEST(Worksheet, HeadIsBofFormatCountAndTheBuiltInFormats) {
+TEST(Worksheet, HeadIsBofCodePageFormatCountAndTheBuiltInFormats) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   auto file = XlsCreateFile(&buffer);
   XlsCloseFile(*file);
   const QByteArray bytes = buffer.data();
-  EXPECT_EQ(bytes.left(26), Hex("0900040005001000" "1F0002001500" "1E00080007") + "General");
+  // CODEPAGE 936 (GBK) right after BOF.
+  EXPECT_EQ(bytes.left(32), Hex("0900040005001000" "42000200A803" "1F0002001500" "1E00080007") + "General");
 
   test::BiffSheet sheet = test::ReadBiff2(bytes);
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  EXPECT_EQ(sheet.codepage, 936);
   const std::vector<std::pair<int, const char*>> expected = {
       {7, "General"},
       {1, "0"},
@@ -66,8 +69,8 @@ TEST(Worksheet, HeadIsBofFormatCountAndTheBuiltInFormats) {
     EXPECT_EQ(sheet.formats[i].size(), expected[i].first) << "format " << i;
     EXPECT_EQ(sheet.formats[i], QByteArray(expected[i].second)) << "format " << i;
   }
-  // BOF, count, 21 formats, EOF: nothing else.
-  EXPECT_EQ(sheet.records.size(), 24u);
+  // BOF, code page, count, 21 formats, EOF: nothing else.
+  EXPECT_EQ(sheet.records.size(), 25u);
   EXPECT_EQ(bytes.right(4), Hex("0A000000"));
 }
 
@@ -102,22 +105,55 @@ TEST(Worksheet, LongLabelsKeepWholeCharactersWithinTheLengthByte) {
     int bytes;
   };
   const QString han(200, QChar(u'汉'));                       // 2 bytes each
-  const QString face = QString::fromUtf16(u"\U0001F600");       // 4 bytes in GB18030
   const Case cases[] = {
       {QString(255, 'a'), 255},
       {QString(300, 'a'), 255},
       {han, 254},                 // 127 characters; half of the 128th would be 255
       {'a' + han, 255},           // 'a' and 127 characters
-      {QString(253, 'a') + face, 253},  // the four-byte character does not fit
-      {QString(251, 'a') + face, 255},
+      {QString(254, 'a') + han, 254},  // the two-byte character does not fit
   };
   for (const Case& c : cases) {
     QByteArray label = Written([&](TXlsFile& f) { XlsWriteLabel(f, 1, 1, c.text); });
-    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000") + label + Hex("0A000000"));
+    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000" "42000200A803") + label + Hex("0A000000"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
     const test::BiffCell& cell = sheet.cells.value({1, 1});
     EXPECT_EQ(cell.bytes.size(), c.bytes) << c.text.size();
     EXPECT_TRUE(c.text.startsWith(cell.text)) << "the cell holds a prefix of whole characters";
+  }
+}
+
+// A spreadsheet program reads the cells in code page 936: a character GBK
+// cannot hold is one "?", never a GB18030 four-byte sequence that no code
+// page reads (and that would throw the following text out of step).
+TEST(Worksheet, CharactersOutsideGbkBecomeQuestionMarks) {
+  struct Case {
+    const char* what;
+    QString text;
+    QString cell;
+  };
+  const Case cases[] = {
+      {"Chinese and ASCII", QStringLiteral("北京大学 A-1"), QStringLiteral("北京大学 A-1")},
+      {"GBK's own symbols", QStringLiteral("①№×éㄅ"), QStringLiteral("①№×éㄅ")},
+      {"emoji between texts", QString::fromUtf16(u"张\U0001F600三"), QStringLiteral("张?三")},
+      {"extension B ideograph", QString::fromUtf16(u"\U00020000号"), QStringLiteral("?号")},
+      {"extension A ideograph", QStringLiteral("\u3400村"), QStringLiteral("?村")},
+      {"Latin beyond GBK", QStringLiteral("Ærø"), QStringLiteral("?r?")},
+      {"a long text ending outside GBK", QString(254, 'a') + QString::fromUtf16(u"\U0001F600"),
+       QString(254, 'a') + '?'},
+  };
+  for (const Case& c : cases) {
+    QByteArray label = Written([&](TXlsFile& f) { XlsWriteLabel(f, 1, 1, c.text); });
+    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000" "42000200A803") + label + Hex("0A000000"));
+    ASSERT_TRUE(sheet.ok) << c.what << ": " << sheet.error.toStdString();
+    const test::BiffCell& cell = sheet.cells.value({1, 1});
+    EXPECT_EQ(cell.text, c.cell) << c.what;
+    // Every byte sequence is a GBK one: single bytes below 0x80, pairs after.
+    for (qsizetype i = 0; i < cell.bytes.size(); ++i) {
+      if (static_cast<unsigned char>(cell.bytes[i]) < 0x80) continue;
+      ASSERT_LT(i + 1, cell.bytes.size()) << c.what;
+      EXPECT_GE(static_cast<unsigned char>(cell.bytes[i + 1]), 0x40) << c.what << " at " << i;
+      ++i;
+    }
   }
 }
 
