@@ -7,11 +7,13 @@
 #include "frame/dl.h"
 #include "frame/global.h"
 #include "platform/prompts.h"
+#include "platform/translations.h"
 
 using namespace tessaly;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallChineseTranslations(&app);
   GlobalSettings = new TGlobal;
   QApplication::setApplicationName(kAppTitle);
   int rc = 0;

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -119,6 +120,10 @@ void TFormdcwpxx::DBGrid1DblClick() { BitBtn1Click(); }
 TBrDateForm::TBrDateForm(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
   FixFrame(this, false);
+  // Chinese weekday names (日 一 … 六) and month names whatever the user's
+  // locale; the week starts on Sunday.
+  ui.Calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  ui.Calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
   ui.Calendar->setFirstDayOfWeek(Qt::Sunday);
   // Starts on today and does not follow the clock afterwards.
   ui.Calendar->setSelectedDate(QDate::currentDate());

@@ -1,5 +1,7 @@
 // The date dialog and the ">>>" buttons of the date boxes.
 #include <QCalendarWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "records/datebutton.h"
@@ -34,6 +36,19 @@ TEST_F(DateDialog, OpensOnTodayWithWeeksFromSunday) {
   EXPECT_EQ(dialog.ui.Calendar->selectedDate(), today);
   EXPECT_EQ(ReadOut(dialog), QString("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
   EXPECT_EQ(dialog.ui.Calendar->firstDayOfWeek(), Qt::Sunday);
+  // The header row names the days in Chinese from Sunday, whatever the
+  // locale the program runs under (the tests run under a C locale).
+  auto* days = dialog.ui.Calendar->findChild<QTableView*>();
+  ASSERT_TRUE(days);
+  QStringList header;
+  for (int col = 0; col < days->model()->columnCount(); ++col)
+    if (!days->isColumnHidden(col)) header << days->model()->index(0, col).data().toString();
+  EXPECT_EQ(header.join(' '), "日 一 二 三 四 五 六");
+  const QStringList months = {"一月", "二月", "三月", "四月", "五月", "六月",
+                              "七月", "八月", "九月", "十月", "十一月", "十二月"};
+  auto* month = dialog.ui.Calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
+  ASSERT_TRUE(month);
+  EXPECT_EQ(month->text(), months[today.month() - 1]);
   EXPECT_EQ(dialog.focusWidget()->parentWidget(), dialog.ui.Calendar);  // the calendar's day grid
   EXPECT_EQ(dialog.PickedDate(), QDateTime(today, QTime(0, 0)));
 }
