@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QTabBar>
 
 #include "frame/datamod.h"
@@ -18,6 +17,7 @@
 #include "pdf/imagelist.h"
 #include "platform/handler.h"
 #include "platform/prompts.h"
+#include "platform/songstyle.h"
 #include "platform/textformat.h"
 #include "records/backuppage.h"
 #include "records/entrypage.h"
@@ -29,7 +29,7 @@ namespace tessaly {
 TFormmain* Formmain = nullptr;
 
 void ApplyTheme() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(new TSongStyle);
   QPalette p = QApplication::style()->standardPalette();
   p.setColor(QPalette::Window, QColor(0xEE, 0xF2, 0xF7));
   p.setColor(QPalette::Button, QColor(0xE3, 0xEA, 0xF3));

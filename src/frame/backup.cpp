@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -117,6 +119,7 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   ui.Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(40, 40));
   ui.Edit1->installEventFilter(this);
+  connect(ui.Edit1, &QLineEdit::textChanged, this, [this] { FitFolderBox(); });
   connect(ui.RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RunHandler([this] { RadioButton1Click(); });
   });
@@ -131,6 +134,22 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
 void TFormxtbf::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   RunHandler([this] { FormShow(); });
+}
+
+void TFormxtbf::FitFolderBox() {
+  // The text's width, the line edit's inner margins and its frame, and room
+  // for the cursor behind the last character.
+  QStyleOptionFrame frame;
+  frame.initFrom(ui.Edit1);
+  const int frameWidth = ui.Edit1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, ui.Edit1);
+  const QMargins margins = ui.Edit1->textMargins();
+  int wanted = ui.Edit1->fontMetrics().horizontalAdvance(ui.Edit1->text()) + 2 * frameWidth +
+               margins.left() + margins.right() + 8;
+  if (const QScreen* screen = this->screen())
+    wanted = qMin(wanted, screen->availableGeometry().width() * 4 / 5);
+  ui.Edit1->setMinimumWidth(qMax(wanted, 240));
+  // The fixed-size layout resizes the dialog now, also while it is being shown.
+  layout()->activate();
 }
 
 void TFormxtbf::FormShow() { ui.Edit1->setText(DefaultBackupFolder()); }

@@ -69,6 +69,9 @@ class TFormxtbf : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Widens the folder box to show its whole text (the dialog follows, up to
+  // most of the screen's width).
+  void FitFolderBox();
   bool cycled_ = false;
 };
 
