@@ -23,6 +23,7 @@
 #include "records/entrypage.h"
 #include "records/masterpage.h"
 #include "records/querypage.h"
+#include "records/xzjkdw.h"
 
 namespace tessaly {
 
@@ -133,6 +134,9 @@ void TFormmain::FormShow() {
   q->SQL.Clear();
   q->SQL.Add(QStringLiteral("delete from wy_kxnrb where kxnr is null "));
   q->ExecSQL();
+  // Payer units stored without pinyin initials (added before units got them)
+  // get them now, so the lookup finds every unit by its initials.
+  FillMissingPayerInitials();
   // 4. Payer list.
   auto& e = TabSheet1->ui;
   TabSheet1->FillPayerList();

@@ -52,6 +52,7 @@ TEST_F(MasterItems, AddPayerDialogStoresEachNameAndStaysOpen) {
   page->OpenLists();
   QString caption;
   QStringList boxTexts, listedWhileOpen;
+  QList<bool> nameBoxFocused;
   bool sameAsGlobal = false;
   OnModal([&](QDialog* d) {
     auto* dialog = qobject_cast<TFormxzjkdw*>(d);
@@ -64,6 +65,8 @@ TEST_F(MasterItems, AddPayerDialogStoresEachNameAndStaysOpen) {
       Type(dialog->ui.Edit1, "测试单位");
       QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
       boxTexts << dialog->ui.Edit1->text();
+      // The click took the focus to "保存"; the save gives it back to the name box.
+      nameBoxFocused << (dialog->focusWidget() == dialog->ui.Edit1);
     }
     listedWhileOpen = Column(page->ui.DBGrid2, "jkdwmc");
     QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
@@ -76,12 +79,14 @@ TEST_F(MasterItems, AddPayerDialogStoresEachNameAndStaysOpen) {
   EXPECT_EQ(prompts.Texts(), QStringList{"交款单位名称不能为空！"});
   EXPECT_EQ(prompts.boxes[0].caption, "Quillet");
   EXPECT_EQ(boxTexts, (QStringList{"", ""}));
-  // Both are stored, without initials, and listed last in the order added.
+  EXPECT_EQ(nameBoxFocused, (QList<bool>{true, true}));
+  // Both are stored with their pinyin initials, as a save of a receipt
+  // stores a new unit, and listed last in the order added.
   auto rows = Rows("select jkdwmc, pyzjh from wy_jkdwb order by iid");
   ASSERT_EQ(rows.size(), 3);
   for (int i : {1, 2}) {
     EXPECT_EQ(rows[i]["jkdwmc"].toString(), "测试单位");
-    EXPECT_TRUE(rows[i]["pyzjh"].toString().isEmpty());
+    EXPECT_EQ(rows[i]["pyzjh"].toString(), "csdw");
   }
   EXPECT_EQ(listedWhileOpen, (QStringList{"甲单位", "测试单位", "测试单位"}));
 }
