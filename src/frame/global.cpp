@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <utility>
 #include <vector>
 
 #include "platform/gbk.h"
 #include "platform/handler.h"
 #include "platform/programdir.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -26,7 +26,7 @@ struct Key {
   QString TGlobal::*field;
   const char* defaultValue;
 };
-const Key kKeys[] = {
+constexpr Key kKeys[] = {
     {"str_zg", &TGlobal::str_zg, ""},       {"str_kj", &TGlobal::str_kj, ""},
     {"str_skr", &TGlobal::str_skr, ""},     {"str_bt", &TGlobal::str_bt, ""},
     {"str_qy", &TGlobal::str_qy, ""},       {"strdyf", &TGlobal::strdyf, "N"},
@@ -36,6 +36,7 @@ const Key kKeys[] = {
     {"strdjbt", &TGlobal::strdjbt, "填写单据标题"}, {"ss_czy", &TGlobal::ss_czy, "005"},
     {"ss_dy", &TGlobal::ss_dy, "是"},
 };
+static_assert(std::size(kKeys) == TGlobal::kKeyCount);
 
 // The file as lines of GBK text; a missing file has none.
 QList<QByteArray> ReadLines(const QString& path) {
@@ -99,6 +100,39 @@ QString ReadValue(QByteArray value) {
   return FromGbk(value);
 }
 
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A value as it may stand in the file: on one line, and no longer than a read
+// returns (whole characters only).
+QString OneLineValue(QString value) {
+  value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (ToGbk(value).size() <= kMaxValueBytes) return value;
+  QString kept;
+  int bytes = 0;
+  for (int i = 0; i < value.size();) {
+    const int len = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+    const int size = static_cast<int>(ToGbk(value.mid(i, len)).size());
+    if (bytes + size > kMaxValueBytes) break;
+    kept += value.mid(i, len);
+    bytes += size;
+    i += len;
+  }
+  return kept;
+}
+
+// The value's bytes in the file; quoted where the read would otherwise drop
+// blanks at either end or a pair of quotes around it.
+QByteArray FileValue(const QString& value) {
+  const QByteArray bytes = ToGbk(value);
+  if (bytes.isEmpty()) return bytes;
+  const bool quoted = bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') &&
+                      bytes.back() == bytes.front();
+  if (quoted || IsBlank(bytes.front()) || IsBlank(bytes.back())) return '"' + bytes + '"';
+  return bytes;
+}
+
 }  // namespace
 
 QString SettingsPathFor(const QString& programFile) {
@@ -123,16 +157,18 @@ TGlobal::~TGlobal() {
 void TGlobal::LoadSettings() {
   QList<QByteArray> lines = ReadLines(IniPath);
   auto [begin, end] = FindSection(lines, kReadSection);
-  for (const Key& k : kKeys) {
-    QString value = QString::fromUtf8(k.defaultValue);
+  for (size_t n = 0; n < std::size(kKeys); ++n) {
+    const Key& k = kKeys[n];
+    Loaded found{QString::fromUtf8(k.defaultValue), {}};
     for (int i = begin; begin >= 0 && i < end; ++i) {
       QByteArray key, raw;
       if (SplitKey(lines[i], key, raw) && key.compare(k.name, Qt::CaseInsensitive) == 0) {
-        value = ReadValue(raw);
+        found = {ReadValue(raw), lines[i]};
         break;
       }
     }
-    this->*k.field = value;
+    this->*k.field = found.value;
+    loaded_[n] = found;
   }
 }
 
@@ -145,8 +181,17 @@ void TGlobal::SaveSettings() {
     lines << QByteArray("[") + kWriteSection + "]";
     begin = end = lines.size();
   }
-  for (const Key& k : kKeys) {
-    QByteArray line = QByteArray(k.name) + '=' + ToGbk(this->*k.field);
+  std::array<Loaded, kKeyCount> saved;
+  for (size_t n = 0; n < std::size(kKeys); ++n) {
+    const Key& k = kKeys[n];
+    QString& field = this->*k.field;
+    // A value nothing changed keeps its line, even bytes that are not GBK.
+    QByteArray line = loaded_[n].line;
+    if (line.isEmpty() || field != loaded_[n].value) {
+      field = OneLineValue(field);
+      line = QByteArray(k.name) + '=' + FileValue(field);
+    }
+    saved[n] = {field, line};
     bool replaced = false;
     for (int i = begin; i < end; ++i) {
       QByteArray key, raw;
@@ -161,14 +206,12 @@ void TGlobal::SaveSettings() {
       ++end;
     }
   }
-  QSaveFile f(IniPath);
-  f.setDirectWriteFallback(true);
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok) {
-    for (const auto& l : lines) ok = ok && f.write(l + "\r\n") == l.size() + 2;
-    ok = ok && f.commit();
-  }
-  if (!ok) throw AppError(QStringLiteral("Unable to write to %1").arg(IniPath));
+  QByteArray text;
+  for (const auto& l : lines) text += l + "\r\n";
+  QString reason;
+  if (!WriteFileSafely(IniPath, text, &reason))
+    throw AppError(QStringLiteral("Unable to write to %1. %2").arg(IniPath, reason));
+  loaded_ = saved;
 }
 
 }  // namespace tessaly

@@ -1,10 +1,13 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "frame/global.h"
 #include "platform/gbk.h"
 #include "platform/handler.h"
 #include "support/fixture.h"
+#include "support/fulldisk.h"
 
 using namespace tessaly;
 
@@ -59,7 +62,7 @@ TEST_F(Settings, LowerCaseSectionIsReadAndWrittenInPlaceUnusedKeysKept) {
   GlobalSettings->SaveSettings();
   QString text = FromGbk(FileBytes());
   EXPECT_TRUE(text.startsWith("; kept comment\r\n[other]\r\na=1\r\n[judge]\r\n"));
-  EXPECT_TRUE(text.contains("str_zg=张三")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\r\nSTR_ZG=张三\r\n")) << text.toStdString();  // kept as it was
   EXPECT_TRUE(text.contains("jzy=李四"));
   EXPECT_TRUE(text.contains("[tail]\r\nb=2"));
   EXPECT_EQ(text.count("[judge]", Qt::CaseInsensitive), 1);
@@ -88,8 +91,93 @@ TEST_F(Settings, ReadOnlyFileRaisesUnableToWrite) {
     GlobalSettings->SaveSettings();
     ADD_FAILURE() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.Text(), "Unable to write to " + GlobalSettings->IniPath);
+    EXPECT_TRUE(e.Text().startsWith("Unable to write to " + GlobalSettings->IniPath + ". "))
+        << e.Text().toStdString();
   }
   EXPECT_EQ(GlobalSettings->ss_czy, "007");
   QFile::setPermissions(GlobalSettings->IniPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(Settings, FullDiskKeepsTheOlderFileAndNamesTheReason) {
+  GlobalSettings->kjy = "张会计";
+  GlobalSettings->SaveSettings();
+  const QByteArray before = FileBytes();
+  ASSERT_FALSE(before.isEmpty());
+  // A save that grows the file past the limit cannot write every byte.
+  GlobalSettings->kjy = QString(400, QChar(u'王'));
+  QString error;
+  {
+    test::ScopedFileSizeLimit limit(before.size() + 16);
+    ASSERT_TRUE(limit.Ok());
+    try {
+      GlobalSettings->SaveSettings();
+    } catch (const AppError& e) {
+      error = e.Text();
+    }
+  }
+  EXPECT_EQ(error.toStdString(),
+            ("Unable to write to " + GlobalSettings->IniPath + ". File too large").toStdString());
+  EXPECT_TRUE(FileBytes() == before);
+  // No temporary file stays behind.
+  EXPECT_EQ(QDir(Folder()).entryList({"*.ini*"}, QDir::Files).join(' ').toStdString(),
+            QFileInfo(GlobalSettings->IniPath).fileName().toStdString());
+  TGlobal again;
+  EXPECT_EQ(again.kjy.toStdString(), "张会计");
+}
+
+// Values with line breaks, blanks at either end, quotes or too many bytes: the
+// file holds one line per key and reads back to what the object holds after
+// the save.
+TEST_F(Settings, EveryValueIsWrittenOnOneLineAndReadsBackTheSame) {
+  struct Case {
+    QString typed;
+    QString kept;
+  };
+  const Case cases[] = {
+      {"王五\r\nss_dy=否", "王五 ss_dy=否"},
+      {"a\rb\nc\r\n\r\nd", "a b c  d"},
+      {"李四\n", "李四 "},
+      {"  两端空格  ", "  两端空格  "},
+      {"\"引号\"", "\"引号\""},
+      {"'x'", "'x'"},
+      {"\"", "\""},
+      {"a=b;c", "a=b;c"},
+      {QString(1100, QChar(u'长')), QString(1023, QChar(u'长'))},  // 2047 bytes at most
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.left(40).toStdString());
+    GlobalSettings->jsry = c.typed;
+    GlobalSettings->ss_dy = "否";
+    GlobalSettings->SaveSettings();
+    EXPECT_TRUE(GlobalSettings->jsry == c.kept) << GlobalSettings->jsry.left(40).toStdString();
+    const QList<QByteArray> lines = FileBytes().split('\n');
+    EXPECT_EQ(lines.size(), 17);  // header, fifteen keys, nothing after the last break
+    TGlobal again;
+    EXPECT_TRUE(again.jsry == c.kept) << again.jsry.left(40).toStdString();
+    EXPECT_EQ(again.ss_dy, "否");
+    // Saved again without a change, the file stays byte for byte the same.
+    const QByteArray first = FileBytes();
+    again.SaveSettings();
+    EXPECT_TRUE(FileBytes() == first);
+  }
+}
+
+TEST_F(Settings, KeysNothingUsesKeepTheirBytesEvenWhenNotGbk) {
+  const QByteArray zg = "str_zg=\x80 euro";
+  const QByteArray kj = "str_kj=ab\xB0";              // a lone lead byte at the end
+  const QByteArray skr = "str_skr=\xB0\x20\xCA\xC7";  // a lead byte before a blank
+  const QByteArray bt = "STR_BT = \"quoted\" ";
+  WriteFile("[Judge]\r\n" + zg + "\r\n" + kj + "\r\n" + skr + "\r\n" + bt + "\r\nkjy=old\r\n");
+  GlobalSettings->LoadSettings();
+  GlobalSettings->kjy = "新会计";
+  GlobalSettings->SaveSettings();
+  GlobalSettings->ss_czy = "007";
+  GlobalSettings->SaveSettings();
+  const QByteArray bytes = FileBytes();
+  for (const QByteArray& line : {zg, kj, skr, bt})
+    EXPECT_TRUE(bytes.contains("\r\n" + line + "\r\n")) << line.toHex().toStdString();
+  EXPECT_TRUE(bytes.contains("\r\nkjy=" + ToGbk("新会计") + "\r\n"));
+  TGlobal again;
+  EXPECT_EQ(again.str_bt, "quoted");
+  EXPECT_EQ(again.ss_czy, "007");
 }
