@@ -7,13 +7,18 @@
 #include <QFileSystemModel>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "frame/datamod.h"
@@ -21,6 +26,7 @@
 #include "platform/modaluse.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -47,10 +53,6 @@ bool SameFolder(const QString& a, const QString& b) {
 
 // A short pause around the closed connection.
 void Pause() { QThread::msleep(80); }
-
-void ReopenConnection() {
-  if (!DemoDM->OpenConnection()) throw AppError(QStringLiteral("data error"));
-}
 
 template <typename F>
 auto Guarded(F f) {
@@ -84,28 +86,74 @@ QList<TDrive> ListDrives() {
 
 QString DefaultBackupFolder() { return ProgramDir() + QStringLiteral("backup"); }
 
-bool CopyDatabaseFile(const QString& source, const QString& target) {
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  QByteArray buffer(1 << 20, Qt::Uninitialized);
-  for (;;) {
-    qint64 n = in.read(buffer.data(), buffer.size());
-    if (n < 0) {
-      out.cancelWriting();
-      break;
-    }
-    if (n == 0) break;
-    if (out.write(buffer.constData(), n) != n) {
-      out.cancelWriting();
-      break;
+QString DatabaseProblem(const QString& path) {
+  static int uses = 0;
+  const QString name = QStringLiteral("backupcheck%1").arg(++uses);
+  QString problem;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    db.setDatabaseName(path);
+    if (!db.open()) {
+      problem = db.lastError().text();
+    } else {
+      QSqlQuery check(db);
+      if (!check.exec(QStringLiteral("pragma quick_check")))
+        problem = check.lastError().text();
+      else if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+        problem = QStringLiteral("database disk image is malformed");
+      check.finish();
+      db.close();
     }
   }
-  // commit() fails after a cancel or a failed write and removes the
-  // temporary file; the earlier target stays untouched then.
-  if (!out.commit()) return false;
-  QFile::setPermissions(target, in.permissions());
+  QSqlDatabase::removeDatabase(name);
+  return problem;
+}
+
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason) {
+  auto fail = [reason](const QString& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  // A damaged store would only replace a good older copy with a bad one.
+  const QString damaged = DatabaseProblem(source);
+  if (!damaged.isEmpty()) return fail(damaged);
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return fail(FileErrorReason(in));
+  const qint64 size = in.size();
+
+  // The copy is made complete under a name of its own, checked, and only
+  // then renamed over the earlier copy.
+  const QString part = target + QStringLiteral(".part");
+  TSafeFile out(part);
+  if (!out.Open()) return fail(out.Reason());
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  qint64 copied = 0;
+  for (;;) {
+    errno = 0;
+    const qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) return fail(FileErrorReason(in));
+    if (n == 0) break;
+    if (!out.Write(buffer.constData(), n)) return fail(out.Reason());
+    copied += n;
+  }
+  if (copied != size) return fail(QStringLiteral("The copy is incomplete"));
+  if (!out.Commit()) return fail(out.Reason());
+  QString problem;
+  if (QFileInfo(part).size() != size)
+    problem = QStringLiteral("The copy is incomplete");
+  else
+    problem = DatabaseProblem(part);
+  if (problem.isEmpty()) {
+    QFile::setPermissions(part, in.permissions());
+    errno = 0;
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+      problem = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  if (!problem.isEmpty()) {
+    QFile::remove(part);
+    return fail(problem);
+  }
   return true;
 }
 
@@ -232,15 +280,16 @@ void TFormxtbf::BitBtn1Click() {
   DemoDM->CloseConnection();
   cycled_ = true;
   Pause();
-  const bool copied = CopyDatabaseFile(source, target);
+  QString reason;
+  const bool copied = CopyDatabaseFile(source, target, &reason);
   Pause();
-  ReopenConnection();
-  if (!copied) {
-    CurrentPrompts().Notice(kNoticeCaption,
-                            QStringLiteral("数据备份出错，请确定退出了所有应用程序！"),
-                            BoxIcon::Information);
-    throw SilentStop();
-  }
+  const bool reopened = DemoDM->OpenConnection();
+  if (!copied)
+    CurrentPrompts().Notice(
+        kNoticeCaption, QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n%1").arg(reason),
+        BoxIcon::Information);
+  if (!reopened) throw AppError(QStringLiteral("data error"));
+  if (!copied) throw SilentStop();
   CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("数据备份完毕"), BoxIcon::Information);
   accept();
 }

@@ -39,10 +39,15 @@ extern std::function<QList<TDrive>()> DriveLister;
 // The default backup folder: program folder + "backup".
 QString DefaultBackupFolder();
 
-// Copies source to target through a temporary file in the target's folder
-// that replaces target only once it is complete; false when any step fails,
-// and then an earlier target is left as it was.
-bool CopyDatabaseFile(const QString& source, const QString& target);
+// Copies the database file source to target.  The copy is written beside
+// the target under a name of its own, every write and the flush checked; it
+// replaces target only when it is complete, equal in size and reads as a
+// database.  False, with the reason, when any step fails; an earlier target
+// is then left as it was.  A source that does not read as a database is not
+// copied.
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason = nullptr);
+// Why the file at path does not read as a whole database; empty when it does.
+QString DatabaseProblem(const QString& path);
 
 class TFormxtbf : public QDialog {
   Q_OBJECT

@@ -20,6 +20,7 @@
 #include "platform/programdir.h"
 #include "records/entry_support.h"
 #include "support/fixture.h"
+#include "support/fulldisk.h"
 
 using namespace tessaly;
 using test::OnModal;
@@ -220,7 +221,9 @@ TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
   EXPECT_TRUE(stillOpen);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].caption, "提示");
-  EXPECT_EQ(prompts.boxes[0].text, "数据备份出错，请确定退出了所有应用程序！");
+  // The notice names the system's reason after the message.
+  EXPECT_TRUE(prompts.boxes[0].text.startsWith("数据备份出错，请确定退出了所有应用程序！\nIs a directory"))
+      << prompts.boxes[0].text.toStdString();
   EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
   EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
   EXPECT_TRUE(Others(PathOf("blocked")).isEmpty());
@@ -249,10 +252,57 @@ TEST_F(Backup, CopyBrokenOffHalfWayKeepsTheEarlierCopyWhole) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份出错，请确定退出了所有应用程序！"});
+  EXPECT_EQ(prompts.Texts().join('|').toStdString(),
+            "数据备份出错，请确定退出了所有应用程序！\nFile too large");
   EXPECT_EQ(Bytes(copy), earlier);
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
   ExpectConnectionWorks();
+}
+
+// A copy whose last piece fails only when the file's buffer is flushed, and a
+// store that no longer reads as a database: neither replaces the earlier copy,
+// and the notice names what went wrong.
+TEST_F(Backup, IncompleteOrUnreadableCopyNeverReplacesTheEarlierOne) {
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  const QString copy = DefaultFolder() + "/" + kDatabaseFile;
+  const QByteArray earlier = Bytes(copy);
+  ASSERT_FALSE(earlier.isEmpty());
+  const QString failed = "数据备份出错，请确定退出了所有应用程序！";
+
+  // The store grows just past 1 MiB, so that its last piece is small enough
+  // to wait in the buffer; the disk is full just past 1 MiB.
+  const qint64 mib = 1 << 20;
+  Exec("create table pad(b blob)");
+  Exec("insert into pad(b) values(zeroblob(1000000))");
+  while (QFileInfo(Store()).size() <= mib) Exec("insert into pad(b) values(zeroblob(2000))");
+  ASSERT_LT(QFileInfo(Store()).size(), mib + 16384);
+  prompts.Clear();
+  {
+    test::ScopedFileSizeLimit limit(mib + 100);
+    ASSERT_TRUE(limit.Ok());
+    RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  }
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text.toStdString(), (failed + "\nFile too large").toStdString());
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
+  EXPECT_TRUE(Bytes(copy) == earlier);
+  EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
+  ExpectConnectionWorks();
+
+  // A store cut short (a damaged file) copies completely but is no database.
+  DemoDM->CloseConnection();
+  const QByteArray whole = Bytes(Store());
+  {
+    QFile f(Store());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(whole.left(whole.size() / 2));
+  }
+  prompts.Clear();
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  ASSERT_FALSE(prompts.boxes.empty());
+  EXPECT_TRUE(prompts.boxes[0].text.startsWith(failed + "\n")) << prompts.boxes[0].text.toStdString();
+  EXPECT_TRUE(Bytes(copy) == earlier);
+  EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
 }
 
 // ---------------------------------------------------------------- chooser
