@@ -6,6 +6,7 @@
 
 #include "frame/datamod.h"
 #include "frame/global.h"
+#include "frame/ownfiles.h"
 #include "frame/pinyin.h"
 #include "output/digitcells.h"
 #include "output/report/report.h"
@@ -83,7 +84,7 @@ std::vector<QVariantMap> ReadPrintTable() {
 
 TReceiptPrint::TReceiptPrint(TEntryPage* page, TReport* report) : page_(page), report_(report) {}
 
-QString TReceiptPrint::TemplatePath() { return ProgramDir() + QStringLiteral("report/st.rmf"); }
+QString TReceiptPrint::TemplatePath() { return TemplateFilePath(); }
 
 void TReceiptPrint::SaveNames() {
   auto& u = page_->ui;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "frame/datamod.h"
+#include "frame/ownfiles.h"
 #include "platform/handler.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -230,6 +232,10 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
   const QString name = CurrentPrompts().SaveFileNameOverwriting(
       QString(), QString(), QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
   if (name.isEmpty()) return;
+  // The worksheet would replace the file the program lives on.
+  if (IsProgramOwnFile(name))
+    StopWith(QStringLiteral("“%1”是程序自己的文件（数据库、设置文件或报表模板），不能导出到这个文件，请另选文件名！")
+                 .arg(QDir::toNativeSeparators(name)));
 
   // Rows are 16-bit: row 0 holds the titles, so at most 65535 records fit.
   const int records = std::min(dataSet->RecordCount(), kXlsMaxRow);
@@ -277,9 +283,9 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       }
       XlsCloseFile(*file);
     } catch (...) {
-      // No half-written worksheet stays behind.
+      // The half-written worksheet is thrown away; an older file of that
+      // name stays as it was.
       file.reset();
-      QFile::remove(name);
       throw;
     }
   }

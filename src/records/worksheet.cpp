@@ -1,10 +1,11 @@
 #include "records/worksheet.h"
 
-#include <QFile>
 #include <QtEndian>
+#include <cerrno>
 
 #include "platform/gbk.h"
 #include "platform/handler.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -87,8 +88,17 @@ void TXlsFile::WriteRecord(quint16 id, const QByteArray& data) {
   PutWord(record, id);
   PutWord(record, static_cast<quint16>(data.size()));
   record.append(data);
-  if (out_->write(record) != record.size())
-    throw AppError(QStringLiteral("Stream write error: %1").arg(out_->errorString()));
+  if (file_) {
+    if (!file_->Write(record))
+      throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(file_->Path(), file_->Reason()));
+    return;
+  }
+  errno = 0;
+  if (out_->write(record) != record.size()) {
+    auto* device = qobject_cast<QFileDevice*>(out_);
+    throw AppError(QStringLiteral("Cannot write file. %1")
+                       .arg(device ? FileErrorReason(*device) : out_->errorString()));
+  }
 }
 
 QByteArray TXlsFile::CellHead(quint16 row, quint16 col) const {
@@ -102,12 +112,8 @@ QByteArray TXlsFile::CellHead(quint16 row, quint16 col) const {
 
 void TXlsFile::Close() {
   WriteRecord(kXlsEof, {});
-  if (file_) {
-    bool flushed = file_->flush();
-    QString error = file_->errorString();
-    file_->close();
-    if (!flushed) throw AppError(QStringLiteral("Stream write error: %1").arg(error));
-  }
+  if (file_ && !file_->Commit())
+    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(file_->Path(), file_->Reason()));
 }
 
 // ---------------------------------------------------------------- writers
@@ -124,10 +130,10 @@ std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out) {
 }
 
 std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName) {
-  auto disk = std::make_unique<QFile>(fileName);
-  if (!disk->open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, disk->errorString()));
-  std::unique_ptr<TXlsFile> file = XlsCreateFile(disk.get());
+  auto disk = std::make_unique<TSafeFile>(fileName);
+  if (!disk->Open())
+    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, disk->Reason()));
+  std::unique_ptr<TXlsFile> file = XlsCreateFile(&disk->Device());
   file->file_ = std::move(disk);
   return file;
 }

@@ -15,10 +15,11 @@
 #include <array>
 #include <memory>
 
-class QFile;
 class QIODevice;
 
 namespace tessaly {
+
+class TSafeFile;
 
 // Record ids.
 enum : quint16 {
@@ -58,7 +59,9 @@ class TXlsFile {
 
  private:
   friend std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName);
-  std::unique_ptr<QFile> file_;  // set when the writer made the file itself
+  // Set when the writer made the file itself: written beside the target and
+  // renamed into place only once complete.
+  std::unique_ptr<TSafeFile> file_;
   QIODevice* out_;
   // Protection; font and format index; alignment, borders and shading.
   std::array<char, 3> attributes_{0, 0, 0};
@@ -80,7 +83,8 @@ void XlsWriteLabel(TXlsFile& file, quint16 row, quint16 col, const QString& text
 void XlsWriteNumber(TXlsFile& file, quint16 row, quint16 col, double value);
 // Appends one INTEGER cell: the low 16 bits of value, unsigned.
 void XlsWriteInteger(TXlsFile& file, quint16 row, quint16 col, int value);
-// Appends EOF and closes the file; a write that failed on the way raises AppError.
+// Appends EOF and closes the file, which then replaces an older one; a write
+// that failed on the way raises AppError.
 void XlsCloseFile(TXlsFile& file);
 
 // The GBK bytes a LABEL holds for text (at most 255, never half a character,

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 #include "records/biff2_reader.h"
+#include "frame/global.h"
 #include "records/query_support.h"
+#include "support/fulldisk.h"
 
 using namespace tessaly;
 
@@ -324,4 +326,70 @@ TEST_F(QueryExport, LibreOfficeReadsEveryCellUnderAWesternLocale) {
   EXPECT_EQ(rows[4][2], "张三?商行");
   EXPECT_EQ(rows[4][14], "备注，有逗号");
   EXPECT_EQ(rows[1][2], "北京大学");
+}
+
+// The store, the settings file and the report template are never replaced by
+// a worksheet, whatever way the chosen name leads to them.
+TEST_F(QueryExport, NeverReplacesTheProgramsOwnFiles) {
+  GlobalSettings->SaveSettings();
+  QDir().mkpath(PathOf("report"));
+  {
+    QFile tpl(PathOf("report/st.rmf"));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("{\"template\": true}");
+  }
+  const QStringList own = {PathOf(kDatabaseFile), GlobalSettings->IniPath, PathOf("report/st.rmf")};
+  QMap<QString, QByteArray> before;
+  for (const QString& f : own) before[f] = Read(f);
+  QDir().mkpath(PathOf("out"));
+  ASSERT_TRUE(QFile::link(PathOf(kDatabaseFile), PathOf("out/store-link.xls")));
+  ASSERT_TRUE(QFile::link(PathOf("report"), PathOf("out/tpl")));
+  const QString chosen[] = {
+      PathOf(kDatabaseFile),
+      GlobalSettings->IniPath,
+      PathOf("report/st.rmf"),
+      PathOf("out/../") + kDatabaseFile,
+      PathOf("out/store-link.xls"),
+      PathOf("out/tpl/st.rmf"),
+  };
+  for (const QString& name : chosen) {
+    SCOPED_TRACE(name.toStdString());
+    prompts.Clear();
+    prompts.answers = {name};
+    Click(page->ui.BitBtn8);
+    ASSERT_EQ(prompts.boxes.size(), 2u);
+    EXPECT_EQ(prompts.boxes[1].kind, "message");
+    EXPECT_TRUE(prompts.boxes[1].text.contains("不能")) << prompts.boxes[1].text.toStdString();
+    EXPECT_TRUE(shell.folders.isEmpty());
+    for (const QString& f : own) EXPECT_TRUE(Read(f) == before[f]) << f.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(PathOf("out/store-link.xls")).isSymLink());
+  EXPECT_EQ(QDir(PathOf("out")).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+  // The store still answers.
+  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 3);
+}
+
+// A disk that fills up during the export leaves the older worksheet whole and
+// says why, without the completion message.
+TEST_F(QueryExport, FullDiskKeepsTheOlderWorksheetAndNamesTheReason) {
+  const QString name = PathOf("list.xls");
+  const QByteArray older(300, 'o');
+  {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(older);
+  }
+  prompts.answers = {name};
+  {
+    test::ScopedFileSizeLimit limit(400);
+    ASSERT_TRUE(limit.Ok());
+    Click(page->ui.BitBtn8);
+  }
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].kind, "error");
+  EXPECT_EQ(prompts.boxes[1].text.toStdString(),
+            ("Cannot write file \"" + name + "\". File too large.").toStdString());
+  EXPECT_TRUE(Read(name) == older);
+  EXPECT_EQ(QDir(Folder()).entryList({"list.xls*"}, QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_TRUE(shell.folders.isEmpty());
 }
