@@ -376,7 +376,9 @@ class Chooser : public Backup {
   }
   QStringList ListedFiles(Tqdljfm* c) {
     QListView* list = c->ui.FileListBox1;
-    QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 3000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 3000))
+        << "the file list stayed empty";
     QStringList out;
     for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
       out << list->model()->index(r, 0, list->rootIndex()).data().toString();

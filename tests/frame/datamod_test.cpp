@@ -133,7 +133,7 @@ TEST_F(DataModule, GridCtrlDeleteKeepsGridAndQueryOnTheSameRow) {
   grid.SetDataSource(DemoDM->qdwf_s);
   grid.setColumnHidden(0, true);  // iid
   grid.show();
-  QTest::qWaitForWindowExposed(&grid);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
   grid.setFocus();
   QTest::keyClick(&grid, Qt::Key_Down);
   EXPECT_EQ(q->RecNo(), 1);

@@ -24,7 +24,7 @@ class Login : public test::ProgramFolderFixture {
   // Shows the dialog as the main window does, and returns once it has shown.
   void Show() {
     dialog->show();
-    QTest::qWaitForWindowExposed(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     dialog->activateWindow();
     dialog->ui.ComboBox1->setFocus();
   }

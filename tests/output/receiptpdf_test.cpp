@@ -58,7 +58,9 @@ TEST_F(ReceiptPdf, WritesTheFirstPageAndOpensTheFolder) {
   ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
   QString file = PathOf("Exportpdf/东方公司_1.PDF");
   ASSERT_TRUE(QFile::exists(file));
-  if (QFile::exists("/usr/bin/qpdf")) EXPECT_EQ(QpdfPages(file), 1);
+  if (QFile::exists("/usr/bin/qpdf")) {
+    EXPECT_EQ(QpdfPages(file), 1);
+  }
   EXPECT_TRUE(QFile::exists(PathOf("Exportone/10001.jpg")));
   EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
   EXPECT_EQ(page->ui.Edit8->text(), "12.50");

@@ -126,16 +126,18 @@ TEST_F(ChineseTexts, FileFolderPrintAndPageSetupDialogs) {
   };
   for (const Case& c : cases) {
     Shown seen = ReadDialog(c.show);
-    if (!c.title.isEmpty()) EXPECT_EQ(seen.title, c.title) << c.what;
+    if (!c.title.isEmpty()) {
+      EXPECT_EQ(seen.title, c.title) << c.what;
+    }
     for (const QString& b : c.buttons)
       EXPECT_TRUE(seen.buttons.contains(b)) << c.what << ": no " << b.toStdString() << " in "
                                             << seen.buttons.join(' ').toStdString();
     for (const QString& l : c.labels)
       EXPECT_TRUE(seen.labels.contains(l)) << c.what << ": no " << l.toStdString() << " in "
                                            << seen.labels.join(' ').toStdString();
-    for (const QString& english : {"OK", "Cancel", "Save", "Print", "Look in:", "Files of type:"}) {
-      EXPECT_FALSE(seen.buttons.contains(english)) << c.what;
-      EXPECT_FALSE(seen.labels.contains(english)) << c.what;
+    for (const char* english : {"OK", "Cancel", "Save", "Print", "Look in:", "Files of type:"}) {
+      EXPECT_FALSE(seen.buttons.contains(QString(english))) << c.what;
+      EXPECT_FALSE(seen.labels.contains(QString(english))) << c.what;
     }
   }
 }

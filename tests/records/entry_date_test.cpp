@@ -76,7 +76,7 @@ TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
   for (const Case& c : cases) {
     dialog.ui.Calendar->setSelectedDate(c.from);
     Accelerator(&dialog, c.key);
-    QTest::qWaitFor([&] { return dialog.ui.Calendar->selectedDate() != c.from; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.ui.Calendar->selectedDate() != c.from; }, 2000));
     EXPECT_EQ(dialog.ui.Calendar->selectedDate(), c.to) << c.from.toString("yyyy-MM-dd").toStdString();
     EXPECT_EQ(ReadOut(dialog),
               QString("%1年%2月%3日").arg(c.to.year()).arg(c.to.month()).arg(c.to.day()));
@@ -115,7 +115,8 @@ TEST_F(DateDialog, AcceleratorConfirmsAndEscCancels) {
   OnModal([&](QDialog* d) {
     qobject_cast<TBrDateForm*>(d)->ui.Calendar->setSelectedDate(QDate(2024, 1, 31));
     Accelerator(d, Qt::Key_X);
-    QTest::qWaitFor([d] { return qobject_cast<TBrDateForm*>(d)->ui.rq->text() == "29"; }, 2000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([d] { return qobject_cast<TBrDateForm*>(d)->ui.rq->text() == "29"; }, 2000));
     Accelerator(d, Qt::Key_Y);  // 确定
   });
   page->BitBtn20Click();

@@ -22,7 +22,8 @@ namespace tessaly::test {
 // comes up or gets clicked.
 inline void Activate(QWidget* w) {
   w->activateWindow();
-  QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 3000))
+      << "the window did not become active";
 }
 
 // Types text into w as the operator does: ASCII key by key, other text (Chinese)
@@ -62,18 +63,17 @@ inline void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 inline void OnModal(std::function<void(QDialog*)> drive) {
   QTimer::singleShot(0, [drive] {
     QDialog* d = nullptr;
-    QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())); },
-                    3000);
-    if (!d) {
+    if (!QTest::qWaitFor(
+            [&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())); },
+            3000)) {
       ADD_FAILURE() << "no modal dialog came up";
       return;
     }
     Activate(d);
     QPointer<QDialog> guard(d);
     drive(d);
-    if (guard && guard->isVisible())
-      QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, 3000);
-    if (guard && guard->isVisible()) {
+    if (guard && guard->isVisible() &&
+        !QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, 3000)) {
       ADD_FAILURE() << "modal dialog left open";
       guard->done(-1);
     }

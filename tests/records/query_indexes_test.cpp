@@ -45,7 +45,7 @@ class QueryIndexes : public test::QueryFixture {
     QStringList plans;
     for (TQuery* q : {DemoDM->qwycx, DemoDM->qsum}) {
       QVariantMap params;
-      for (const QString& name : {"pyzjh", "jkdw", "rq0", "rq1", "sddh"}) {
+      for (const QString name : {"pyzjh", "jkdw", "rq0", "rq1", "sddh"}) {
         try {
           params[name] = q->ParamByName(name).value;
         } catch (const AppError&) {

@@ -27,7 +27,7 @@ class MainWindowFixture : public ProgramFolderFixture {
     Formmain = window.get();
     window->ConnectDataModule();
     Formdl = new TFormdl(window.get());
-    QTimer::singleShot(0, Formdl, [=] {
+    QTimer::singleShot(0, Formdl, [=, this] {
       preselected = Formdl->ui.ComboBox1->currentText();
       if (quit) {
         QTest::mouseClick(Formdl->ui.BitBtn2, Qt::LeftButton);
