@@ -32,6 +32,7 @@ namespace {
 
 constexpr double kStep = 0.5;      // mm, arrow keys and dragging
 constexpr double kFineStep = 0.1;  // mm, with Ctrl (keys) or Alt (dragging)
+constexpr double kMaxItemSize = 2000;  // mm, the size editors' limit
 
 double Snap(double v, double step) { return std::round(v / step) * step; }
 
@@ -75,22 +76,22 @@ QString KindText(TItemKind k) {
 
 // ---------------------------------------------------------------- canvas
 
-TDesignCanvas::TDesignCanvas(TReportDesigner* designer) : QWidget(designer), d_(designer) {
+TDesignCanvas::TDesignCanvas(TReportDesigner* designer) : QWidget(designer), designer_(designer) {
   setObjectName(QStringLiteral("canvas"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
 }
 
 void TDesignCanvas::UpdateSize() {
-  double ppm = d_->zoom_ * logicalDpiX() / 25.4;
-  setFixedSize(int(std::ceil(d_->t_.pageSize.width() * ppm)) + 2 * kDesk,
-               int(std::ceil(d_->t_.pageSize.height() * ppm)) + 2 * kDesk);
+  double ppm = designer_->zoom_ * logicalDpiX() / 25.4;
+  setFixedSize(int(std::ceil(designer_->t_.pageSize.width() * ppm)) + 2 * kDesk,
+               int(std::ceil(designer_->t_.pageSize.height() * ppm)) + 2 * kDesk);
   update();
 }
 
 void TDesignCanvas::paintEvent(QPaintEvent*) {
-  const TReportTemplate& t = d_->t_;
-  double ppm = d_->zoom_ * logicalDpiX() / 25.4;
+  const TReportTemplate& t = designer_->t_;
+  double ppm = designer_->zoom_ * logicalDpiX() / 25.4;
   QPainter p(this);
   p.fillRect(rect(), QColor(0x90, 0x90, 0x90));
   QRectF paper(kDesk, kDesk, t.pageSize.width() * ppm, t.pageSize.height() * ppm);
@@ -121,10 +122,10 @@ void TDesignCanvas::paintEvent(QPaintEvent*) {
   }
   p.restore();
 
-  if (d_->selected_ >= 0) {
-    const TReportItem& item = t.items[size_t(d_->selected_)];
-    QPointF a = d_->CanvasPointOf(item.rect.topLeft());
-    QPointF b = d_->CanvasPointOf(item.rect.bottomRight());
+  if (const TReportItem* selected = designer_->SelectedItem()) {
+    const TReportItem& item = *selected;
+    QPointF a = designer_->CanvasPointOf(item.rect.topLeft());
+    QPointF b = designer_->CanvasPointOf(item.rect.bottomRight());
     QPen sel(QColor(0x20, 0x60, 0xe0), 1);
     p.setPen(sel);
     p.setBrush(Qt::NoBrush);
@@ -140,30 +141,30 @@ void TDesignCanvas::mousePressEvent(QMouseEvent* e) {
   dragged_ = false;
   QPointF pos = e->position();
   // The size handle of the selected item comes first.
-  if (d_->selected_ >= 0) {
-    QPointF b = d_->CanvasPointOf(d_->t_.items[size_t(d_->selected_)].rect.bottomRight());
+  if (const TReportItem* selected = designer_->SelectedItem()) {
+    QPointF b = designer_->CanvasPointOf(selected->rect.bottomRight());
     if (std::abs(pos.x() - b.x()) <= 5 && std::abs(pos.y() - b.y()) <= 5) drag_ = Drag::Resize;
   }
   if (drag_ == Drag::None) {
-    d_->Select(d_->ItemAt(pos));
-    if (d_->selected_ >= 0) drag_ = Drag::Move;
+    designer_->Select(designer_->ItemAt(pos));
+    if (designer_->SelectedItem()) drag_ = Drag::Move;
   }
   if (drag_ != Drag::None) {
-    pressMm_ = d_->MmAt(pos);
-    startRect_ = d_->t_.items[size_t(d_->selected_)].rect;
+    pressMm_ = designer_->MmAt(pos);
+    startRect_ = designer_->SelectedItem()->rect;
   }
 }
 
 void TDesignCanvas::mouseMoveEvent(QMouseEvent* e) {
-  QPointF mm = d_->MmAt(e->position());
-  if (drag_ == Drag::None || d_->selected_ < 0 || !(e->buttons() & Qt::LeftButton)) {
-    d_->status_->setText(
+  QPointF mm = designer_->MmAt(e->position());
+  if (drag_ == Drag::None || !designer_->SelectedItem() || !(e->buttons() & Qt::LeftButton)) {
+    designer_->status_->setText(
         QStringLiteral("X %1  Y %2 mm").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
     return;
   }
   double step = (e->modifiers() & Qt::AltModifier) ? kFineStep : kStep;
   QPointF delta(Snap(mm.x() - pressMm_.x(), step), Snap(mm.y() - pressMm_.y(), step));
-  TReportItem& item = d_->t_.items[size_t(d_->selected_)];
+  TReportItem& item = *designer_->SelectedItem();
   QRectF r = startRect_;
   if (drag_ == Drag::Move) {
     r.translate(delta);
@@ -178,7 +179,7 @@ void TDesignCanvas::mouseMoveEvent(QMouseEvent* e) {
   if (r != item.rect) {
     item.rect = r;
     dragged_ = true;
-    d_->ItemChanged();
+    designer_->ItemChanged();
   }
 }
 
@@ -189,18 +190,19 @@ void TDesignCanvas::keyPressEvent(QKeyEvent* e) {
   bool resize = e->modifiers() & Qt::ShiftModifier;
   double step = fine ? kFineStep : kStep;
   switch (e->key()) {
-    case Qt::Key_Left: d_->Nudge(-step, 0, resize); return;
-    case Qt::Key_Right: d_->Nudge(step, 0, resize); return;
-    case Qt::Key_Up: d_->Nudge(0, -step, resize); return;
-    case Qt::Key_Down: d_->Nudge(0, step, resize); return;
-    case Qt::Key_Delete: d_->DeleteSelected(); return;
+    case Qt::Key_Left: designer_->Nudge(-step, 0, resize); return;
+    case Qt::Key_Right: designer_->Nudge(step, 0, resize); return;
+    case Qt::Key_Up: designer_->Nudge(0, -step, resize); return;
+    case Qt::Key_Down: designer_->Nudge(0, step, resize); return;
+    case Qt::Key_Delete: designer_->DeleteSelected(); return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
-      int n = int(d_->t_.items.size());
+      int n = int(designer_->t_.items.size());
       if (n == 0) return;
       int dir = (e->key() == Qt::Key_Backtab || resize) ? -1 : 1;
-      int next = d_->selected_ < 0 ? (dir > 0 ? 0 : n - 1) : (d_->selected_ + dir + n) % n;
-      d_->Select(next);
+      int current = designer_->SelectedIndex();
+      int next = current < 0 ? (dir > 0 ? 0 : n - 1) : (current + dir + n) % n;
+      designer_->Select(next);
       return;
     }
     default: break;
@@ -216,7 +218,43 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   setModal(true);
   resize(1180, 800);
 
-  // Tool bar.
+  QLayout* toolBar = BuildToolBar();
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("canvasScroll"));
+  canvas_ = new TDesignCanvas(this);
+  scroll_->setWidget(canvas_);
+  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+  auto* panel = new QWidget(this);
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->addWidget(BuildPagePanel(panel));
+  panelLayout->addWidget(BuildItemPanel(panel));
+  panelLayout->addStretch(1);
+  auto* panelScroll = new QScrollArea(this);
+  panelScroll->setWidget(panel);
+  panelScroll->setWidgetResizable(true);
+  panelScroll->setMinimumWidth(330);
+
+  auto* split = new QSplitter(this);
+  split->addWidget(scroll_);
+  split->addWidget(panelScroll);
+  split->setStretchFactor(0, 1);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("status"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(toolBar);
+  layout->addWidget(split, 1);
+  layout->addWidget(status_);
+
+  ConnectItemEditors();
+  canvas_->UpdateSize();
+  LoadPanel();
+  UpdateCaption();
+  canvas_->setFocus();
+}
+
+QLayout* TReportDesigner::BuildToolBar() {
   auto* bar = new QHBoxLayout;
   addText_ = Button(QStringLiteral("添加文本"), "btnAddText", this);
   addLine_ = Button(QStringLiteral("添加直线"), "btnAddLine", this);
@@ -238,34 +276,47 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   bar->addWidget(save_);
   bar->addWidget(close_);
 
-  // Canvas.
-  scroll_ = new QScrollArea(this);
-  scroll_->setObjectName(QStringLiteral("canvasScroll"));
-  canvas_ = new TDesignCanvas(this);
-  scroll_->setWidget(canvas_);
-  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  connect(addText_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Text); });
+  connect(addLine_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Line); });
+  connect(addFrame_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Frame); });
+  connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+  connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { Save(); }); });
+  connect(close_, &QPushButton::clicked, this, [this] { accept(); });
+  connect(zoomBox_, &QComboBox::activated, this,
+          [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
+  return bar;
+}
 
-  // Property panel.
-  auto* panel = new QWidget(this);
-  auto* panelLayout = new QVBoxLayout(panel);
-
-  auto* pageBox = new QGroupBox(QStringLiteral("页面"), panel);
-  auto* pf = new QFormLayout(pageBox);
+QWidget* TReportDesigner::BuildPagePanel(QWidget* parent) {
+  auto* pageBox = new QGroupBox(QStringLiteral("页面"), parent);
+  auto* form = new QFormLayout(pageBox);
   pageW_ = Spin(pageBox, "pageWidth", 10, 2000, 1);
   pageH_ = Spin(pageBox, "pageHeight", 10, 2000, 1);
   marginL_ = Spin(pageBox, "marginLeft", 0, 500, 1);
   marginT_ = Spin(pageBox, "marginTop", 0, 500, 1);
   marginR_ = Spin(pageBox, "marginRight", 0, 500, 1);
   marginB_ = Spin(pageBox, "marginBottom", 0, 500, 1);
-  pf->addRow(QStringLiteral("宽度"), pageW_);
-  pf->addRow(QStringLiteral("高度"), pageH_);
-  pf->addRow(QStringLiteral("左边距"), marginL_);
-  pf->addRow(QStringLiteral("上边距"), marginT_);
-  pf->addRow(QStringLiteral("右边距"), marginR_);
-  pf->addRow(QStringLiteral("下边距"), marginB_);
+  form->addRow(QStringLiteral("宽度"), pageW_);
+  form->addRow(QStringLiteral("高度"), pageH_);
+  form->addRow(QStringLiteral("左边距"), marginL_);
+  form->addRow(QStringLiteral("上边距"), marginT_);
+  form->addRow(QStringLiteral("右边距"), marginR_);
+  form->addRow(QStringLiteral("下边距"), marginB_);
 
-  itemBox_ = new QGroupBox(QStringLiteral("项目"), panel);
-  auto* f = new QFormLayout(itemBox_);
+  pageW_->setValue(t_.pageSize.width());
+  pageH_->setValue(t_.pageSize.height());
+  marginL_->setValue(t_.margins.left());
+  marginT_->setValue(t_.margins.top());
+  marginR_->setValue(t_.margins.right());
+  marginB_->setValue(t_.margins.bottom());
+  for (QDoubleSpinBox* s : {pageW_, pageH_, marginL_, marginT_, marginR_, marginB_})
+    connect(s, &QDoubleSpinBox::valueChanged, this, [this] { ApplyPage(); });
+  return pageBox;
+}
+
+QWidget* TReportDesigner::BuildItemPanel(QWidget* parent) {
+  itemBox_ = new QGroupBox(QStringLiteral("项目"), parent);
+  auto* form = new QFormLayout(itemBox_);
   kind_ = new QLabel(itemBox_);
   kind_->setObjectName(QStringLiteral("propKind"));
   name_ = new QLineEdit(itemBox_);
@@ -299,49 +350,30 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   padding_ = Spin(itemBox_, "propPadding", 0, 50, 0.5);
   x_ = Spin(itemBox_, "propX", -500, 2000, kStep);
   y_ = Spin(itemBox_, "propY", -500, 2000, kStep);
-  w_ = Spin(itemBox_, "propWidth", -2000, 2000, kStep);
-  h_ = Spin(itemBox_, "propHeight", -2000, 2000, kStep);
+  // Texts and frames take no negative size; LoadPanel opens it for lines.
+  w_ = Spin(itemBox_, "propWidth", 0, kMaxItemSize, kStep);
+  h_ = Spin(itemBox_, "propHeight", 0, kMaxItemSize, kStep);
   lineWidth_ = Spin(itemBox_, "propLineWidth", 0, 20, 0.05);
   dashed_ = new QCheckBox(QStringLiteral("虚线"), itemBox_);
   dashed_->setObjectName(QStringLiteral("propDashed"));
-  f->addRow(QStringLiteral("类型"), kind_);
-  f->addRow(QStringLiteral("名称"), name_);
-  f->addRow(QStringLiteral("文本"), text_);
-  f->addRow(QStringLiteral("字段"), fieldRow);
-  f->addRow(QStringLiteral("字体"), family_);
-  f->addRow(QStringLiteral("字号"), size_);
-  f->addRow(QString(), bold_);
-  f->addRow(QStringLiteral("水平对齐"), align_);
-  f->addRow(QStringLiteral("垂直对齐"), valign_);
-  f->addRow(QString(), wrap_);
-  f->addRow(QString(), shrink_);
-  f->addRow(QStringLiteral("左右留白"), padding_);
-  f->addRow(QStringLiteral("左"), x_);
-  f->addRow(QStringLiteral("上"), y_);
-  f->addRow(QStringLiteral("宽"), w_);
-  f->addRow(QStringLiteral("高"), h_);
-  f->addRow(QStringLiteral("线宽"), lineWidth_);
-  f->addRow(QString(), dashed_);
-
-  panelLayout->addWidget(pageBox);
-  panelLayout->addWidget(itemBox_);
-  panelLayout->addStretch(1);
-  auto* panelScroll = new QScrollArea(this);
-  panelScroll->setWidget(panel);
-  panelScroll->setWidgetResizable(true);
-  panelScroll->setMinimumWidth(330);
-
-  auto* split = new QSplitter(this);
-  split->addWidget(scroll_);
-  split->addWidget(panelScroll);
-  split->setStretchFactor(0, 1);
-
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("status"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(bar);
-  layout->addWidget(split, 1);
-  layout->addWidget(status_);
+  form->addRow(QStringLiteral("类型"), kind_);
+  form->addRow(QStringLiteral("名称"), name_);
+  form->addRow(QStringLiteral("文本"), text_);
+  form->addRow(QStringLiteral("字段"), fieldRow);
+  form->addRow(QStringLiteral("字体"), family_);
+  form->addRow(QStringLiteral("字号"), size_);
+  form->addRow(QString(), bold_);
+  form->addRow(QStringLiteral("水平对齐"), align_);
+  form->addRow(QStringLiteral("垂直对齐"), valign_);
+  form->addRow(QString(), wrap_);
+  form->addRow(QString(), shrink_);
+  form->addRow(QStringLiteral("左右留白"), padding_);
+  form->addRow(QStringLiteral("左"), x_);
+  form->addRow(QStringLiteral("上"), y_);
+  form->addRow(QStringLiteral("宽"), w_);
+  form->addRow(QStringLiteral("高"), h_);
+  form->addRow(QStringLiteral("线宽"), lineWidth_);
+  form->addRow(QString(), dashed_);
 
   // Fields offered: the data set's columns, then those used in the items.
   QStringList fields = t_.fields;
@@ -349,37 +381,16 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
     for (const QString& name : FieldsOf(it.text))
       if (!fields.contains(name)) fields << name;
   field_->addItems(fields);
-
-  {
-    QSignalBlocker b1(pageW_), b2(pageH_), b3(marginL_), b4(marginT_), b5(marginR_), b6(marginB_);
-    pageW_->setValue(t_.pageSize.width());
-    pageH_->setValue(t_.pageSize.height());
-    marginL_->setValue(t_.margins.left());
-    marginT_->setValue(t_.margins.top());
-    marginR_->setValue(t_.margins.right());
-    marginB_->setValue(t_.margins.bottom());
-  }
-
-  // Buttons.
-  connect(addText_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Text); });
-  connect(addLine_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Line); });
-  connect(addFrame_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Frame); });
-  connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
-  connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { Save(); }); });
-  connect(close_, &QPushButton::clicked, this, [this] { accept(); });
-  connect(zoomBox_, &QComboBox::activated, this,
-          [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
   connect(insertField_, &QPushButton::clicked, this, [this] { InsertField(); });
+  return itemBox_;
+}
 
-  // Page group.
-  for (QDoubleSpinBox* s : {pageW_, pageH_, marginL_, marginT_, marginR_, marginB_})
-    connect(s, &QDoubleSpinBox::valueChanged, this, [this] { ApplyPage(); });
-
+void TReportDesigner::ConnectItemEditors() {
   // Each editor changes its own property of the selected item only.
   auto edit = [this](auto&& change) {
     return [this, change](auto&&...) {
-      if (loading_ || selected_ < 0) return;
-      change(t_.items[size_t(selected_)]);
+      if (loading_ || !SelectedItem()) return;
+      change(*SelectedItem());
       ItemChanged();
     };
   };
@@ -415,11 +426,14 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
           edit([this](TReportItem& it) { it.lineWidth = lineWidth_->value(); }));
   connect(dashed_, &QCheckBox::toggled, this,
           edit([this](TReportItem& it) { it.dashed = dashed_->isChecked(); }));
+}
 
-  canvas_->UpdateSize();
-  LoadPanel();
-  UpdateCaption();
-  canvas_->setFocus();
+TReportItem* TReportDesigner::SelectedItem() {
+  return selected_ >= 0 ? &t_.items[size_t(selected_)] : nullptr;
+}
+
+const TReportItem* TReportDesigner::SelectedItem() const {
+  return selected_ >= 0 ? &t_.items[size_t(selected_)] : nullptr;
 }
 
 TReportDesigner::~TReportDesigner() = default;
@@ -475,8 +489,8 @@ void TReportDesigner::Select(int index) {
   selected_ = index;
   LoadPanel();
   canvas_->update();
-  if (selected_ >= 0) {
-    QPoint c = CanvasPointOf(t_.items[size_t(selected_)].rect.center());
+  if (const TReportItem* item = SelectedItem()) {
+    QPoint c = CanvasPointOf(item->rect.center());
     scroll_->ensureVisible(c.x(), c.y(), 60, 60);
   }
 }
@@ -490,11 +504,15 @@ void TReportDesigner::ItemChanged() {
 
 void TReportDesigner::LoadPanel() {
   loading_ = true;
-  bool has = selected_ >= 0;
+  bool has = SelectedItem() != nullptr;
   itemBox_->setEnabled(has);
   delete_->setEnabled(has);
-  TReportItem it = has ? t_.items[size_t(selected_)] : TReportItem{};
+  TReportItem it = has ? *SelectedItem() : TReportItem{};
   bool text = has && it.kind == TItemKind::Text;
+  // Only a line runs backwards: texts and frames have no negative size.
+  double smallest = it.kind == TItemKind::Line ? -kMaxItemSize : 0;
+  w_->setMinimum(smallest);
+  h_->setMinimum(smallest);
   kind_->setText(has ? KindText(it.kind) : QString());
   if (name_->text() != it.name) name_->setText(it.name);
   if (text_->toPlainText() != it.text) text_->setPlainText(it.text);
@@ -542,7 +560,7 @@ void TReportDesigner::ApplyPage() {
 }
 
 void TReportDesigner::InsertField() {
-  if (selected_ < 0 || field_->currentText().isEmpty()) return;
+  if (!SelectedItem() || field_->currentText().isEmpty()) return;
   text_->insertPlainText(QStringLiteral("[%1]").arg(field_->currentText()));
   text_->setFocus();
 }
@@ -583,8 +601,8 @@ void TReportDesigner::DeleteSelected() {
 }
 
 void TReportDesigner::Nudge(double dx, double dy, bool resize) {
-  if (selected_ < 0) return;
-  TReportItem& it = t_.items[size_t(selected_)];
+  if (!SelectedItem()) return;
+  TReportItem& it = *SelectedItem();
   if (resize) {
     it.rect.setWidth(it.rect.width() + dx);
     it.rect.setHeight(it.rect.height() + dy);
@@ -603,6 +621,13 @@ bool TReportDesigner::Save() {
       t_.margins.top() + t_.margins.bottom() >= t_.pageSize.height()) {
     CurrentPrompts().Notice(QStringLiteral("错误"),
                             QStringLiteral("页边距大于页面，模板没有保存。"), BoxIcon::Stop);
+    return false;
+  }
+  // What the reader would refuse is never written: the next run could not use it.
+  QString refused;
+  if (!ParseTemplate(TemplateToJson(t_), &refused)) {
+    CurrentPrompts().Notice(QStringLiteral("错误"),
+                            QStringLiteral("%1，模板没有保存。").arg(refused), BoxIcon::Stop);
     return false;
   }
   if (fileName_.isEmpty()) {

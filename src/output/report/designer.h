@@ -14,6 +14,7 @@ class QDoubleSpinBox;
 class QFontComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +35,9 @@ class TReportDesigner : public QDialog {
   bool Modified() const { return modified_; }
 
   int SelectedIndex() const { return selected_; }
+  // The selected item, or null when none is selected.
+  TReportItem* SelectedItem();
+  const TReportItem* SelectedItem() const;
   void Select(int index);
   // Adds an item in the middle of the visible page and selects it.
   void AddItem(TItemKind kind);
@@ -64,6 +68,11 @@ class TReportDesigner : public QDialog {
 
  private:
   friend class TDesignCanvas;
+  // The window's parts, built once by the constructor.
+  QLayout* BuildToolBar();
+  QWidget* BuildPagePanel(QWidget* parent);
+  QWidget* BuildItemPanel(QWidget* parent);
+  void ConnectItemEditors();
   void ItemChanged();  // the selected item was changed on the canvas
   void LoadPanel();    // item -> property panel
   void ApplyPanel();   // property panel -> item
@@ -119,7 +128,7 @@ class TDesignCanvas : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }  // Tab walks the items
 
  private:
-  TReportDesigner* d_;
+  TReportDesigner* designer_;  // the window the canvas belongs to
   enum class Drag { None, Move, Resize } drag_ = Drag::None;
   QPointF pressMm_;
   QRectF startRect_;

@@ -111,5 +111,73 @@ TEST_F(ReportTest, DesignerAddsEditsAndRemovesItemsAndAsksBeforeDroppingChanges)
   EXPECT_DOUBLE_EQ(items[1].rect.x(), 30);  // the move after saving was dropped
 }
 
+
+// Typed into the property panel.
+void TypeInto(QDoubleSpinBox* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+TEST_F(ReportTest, DesignerKeepsToValuesTheReaderAcceptsAndNeverSavesATemplateItRefuses) {
+  ModalWatchdog watchdog;
+  // The editors: a negative width or height of a text or frame cannot be typed.
+  QString file = Path("t.rmf");
+  WriteFile(file, SmallTemplate("old"));
+  TReport report;
+  ASSERT_TRUE(report.LoadTemplate(file));
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    QTimer::singleShot(0, d, [d] {
+      for (QPointF at : {QPointF(50, 25), QPointF(0, 65)}) {  // the text, the frame's border
+        QTest::mouseClick(d->Canvas(), Qt::LeftButton, {}, d->CanvasPointOf(at));
+        TypeInto(d->findChild<QDoubleSpinBox*>("propWidth"), "-5");
+        TypeInto(d->findChild<QDoubleSpinBox*>("propHeight"), "-3");
+      }
+      QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+  });
+  report.OpenDesigner();
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  QString error;
+  auto saved = ParseTemplate(ReadAll(file), &error);
+  ASSERT_TRUE(saved) << error.toStdString();
+  ASSERT_EQ(saved->items.size(), 2u);
+  for (const TReportItem& it : saved->items) {
+    EXPECT_GE(it.rect.width(), 0) << it.name.toStdString();
+    EXPECT_GE(it.rect.height(), 0) << it.name.toStdString();
+  }
+
+  // A move past what the reader takes: the save says why and writes nothing.
+  TReportTemplate edge = *ParseTemplate(SmallTemplate("edge"), nullptr);
+  edge.items[0].rect.moveLeft(4999.8);
+  QString edgeFile = Path("edge.rmf");
+  WriteFile(edgeFile, TemplateToJson(edge));
+  const QByteArray before = ReadAll(edgeFile);
+  ASSERT_TRUE(report.LoadTemplate(edgeFile));
+  ASSERT_TRUE(report.TemplateError().isEmpty());
+  QObject::disconnect(&report, &TReport::DesignerOpened, nullptr, nullptr);
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    QTimer::singleShot(0, d, [d] {
+      QTest::keyClick(d->Canvas(), Qt::Key_Tab);  // the text item
+      ASSERT_EQ(d->SelectedIndex(), 0);
+      QTest::keyClick(d->Canvas(), Qt::Key_Right);  // to 5000.3 mm
+      QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+  });
+  prompts.answers.push_back(false);  // "save the changes?" No
+  report.OpenDesigner();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[0].caption, "错误");
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_TRUE(prompts.boxes[0].text.contains("模板没有保存")) << prompts.boxes[0].text.toStdString();
+  EXPECT_EQ(prompts.boxes[1].kind, "yesno");
+  EXPECT_EQ(ReadAll(edgeFile), before);
+}
+
 }  // namespace
 }  // namespace tessaly
