@@ -1,5 +1,6 @@
 // Qt's own texts in Chinese under a C locale: the buttons of the program's
-// message boxes, and the file, folder, print and page-setup dialogs.
+// message boxes, and the file, folder, print and page-setup dialogs; numbers
+// and dates keep the program's own forms.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,7 @@
 
 #include "platform/printing.h"
 #include "platform/prompts.h"
+#include "platform/textformat.h"
 #include "platform/translations.h"
 
 using namespace tessaly;
@@ -140,4 +142,12 @@ TEST_F(ChineseTexts, FileFolderPrintAndPageSetupDialogs) {
       EXPECT_FALSE(seen.labels.contains(QString(english))) << c.what;
     }
   }
+}
+
+TEST_F(ChineseTexts, NumbersAndDatesKeepTheirForms) {
+  EXPECT_EQ(FormatFloat00(1234.5), "1234.50");
+  EXPECT_EQ(FloatToStr(2.5), "2.5");
+  EXPECT_EQ(static_cast<double>(StrToFloat("1234.56")), 1234.56);
+  EXPECT_EQ(DateToStr(QDate(2024, 3, 1)), "2024-03-01");
+  EXPECT_EQ(StrToDateTime("2024-03-01 8:30:00"), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
 }
