@@ -86,18 +86,9 @@ TReceiptPrint::TReceiptPrint(TEntryPage* page, TReport* report) : page_(page), r
 
 QString TReceiptPrint::TemplatePath() { return TemplateFilePath(); }
 
-void TReceiptPrint::SaveNames() {
-  auto& u = page_->ui;
-  GlobalSettings->kjy = u.Edit9->text();
-  GlobalSettings->jzy = u.Edit10->text();
-  GlobalSettings->cny = u.Edit11->text();
-  GlobalSettings->jsry = u.Edit12->text();
-  GlobalSettings->SaveSettings();
-}
-
 void TReceiptPrint::BitBtn10Click() {
   auto& u = page_->ui;
-  SaveNames();
+  page_->SaveNamesToSettings();
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
   page_->ZeroEmptyAmounts(false);
@@ -107,7 +98,7 @@ void TReceiptPrint::BitBtn10Click() {
 }
 
 void TReceiptPrint::print2Click() {
-  SaveNames();
+  page_->SaveNamesToSettings();
   page_->ZeroEmptyAmounts(false);
   InsertPrintRow();
 }

@@ -39,7 +39,6 @@ class TReceiptPrint {
  private:
   // Fill, then the template loaded and composed from the rows just written.
   void PrepareReceipt();
-  void SaveNames();
   // One row of the print table from the entry page.
   void InsertPrintRow();
   TEntryPage* page_;

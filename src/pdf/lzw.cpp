@@ -8,8 +8,6 @@
 
 namespace tessaly {
 
-using S = TLZWEncoderState;
-
 namespace {
 
 // The coder's working registers.  The hot loop keeps them in locals: the
@@ -17,7 +15,7 @@ namespace {
 // fields of the state would be reloaded after every store.  Pending bits sit
 // at the top of a 64-bit accumulator and go to the buffer 32 at a time.
 struct Coder {
-  S* s;
+  TLZWEncoderState* s;
   uint64_t acc;
   int32_t count;
   int32_t width;
@@ -25,7 +23,7 @@ struct Coder {
   int32_t next;
   int32_t nbuf;
 
-  explicit Coder(S& state)
+  explicit Coder(TLZWEncoderState& state)
       : s(&state),
         acc(state.bitCount ? uint64_t(state.bitAccumulator & ~(0xFFFFFFFFu >> state.bitCount)) << 32
                            : 0),
@@ -50,7 +48,7 @@ struct Coder {
     s->outputBuffer[nbuf++] = uint8_t(acc >> 56);
     acc <<= 8;
     count -= 8;
-    if (nbuf >= S::kBlockSize) {
+    if (nbuf >= TLZWEncoderState::kBlockSize) {
       s->bufferCount = nbuf;
       s->LZWFlushBuffer();
       nbuf = 0;
@@ -62,7 +60,7 @@ struct Coder {
     acc |= uint64_t(uint32_t(code)) << (64 - width - count);
     count += width;
     if (count >= 32) {
-      if (nbuf <= S::kBlockSize - 5) {
+      if (nbuf <= TLZWEncoderState::kBlockSize - 5) {
         uint8_t* b = s->outputBuffer + nbuf;
         b[0] = uint8_t(acc >> 56);
         b[1] = uint8_t(acc >> 48);
@@ -102,29 +100,29 @@ inline const uint8_t* RunEnd(const uint8_t* q, const uint8_t* lim, uint8_t b) {
 
 }  // namespace
 
-void S::ResetRuns() { std::fill_n(runTop, 256, uint16_t(1)); }
+void TLZWEncoderState::ResetRuns() { std::fill_n(runTop, 256, uint16_t(1)); }
 
-int32_t S::LZWNextByte() {
+int32_t TLZWEncoderState::LZWNextByte() {
   if (inputLeft <= 0) return -1;
   --inputLeft;
   return inputData[inputPos++];
 }
 
-void S::LZWResetHash(int32_t size) { std::fill_n(hashKeys, size, -1); }
+void TLZWEncoderState::LZWResetHash(int32_t size) { std::fill_n(hashKeys, size, -1); }
 
-void S::LZWFlushBuffer() {
+void TLZWEncoderState::LZWFlushBuffer() {
   if (bufferCount > 0) {
     PdfWrite(*output, reinterpret_cast<const char*>(outputBuffer), bufferCount);
     bufferCount = 0;
   }
 }
 
-void S::LZWPutByte(uint8_t b) {
+void TLZWEncoderState::LZWPutByte(uint8_t b) {
   outputBuffer[bufferCount++] = b;
   if (bufferCount >= kBlockSize) LZWFlushBuffer();
 }
 
-void S::LZWPutCode(int32_t code) {
+void TLZWEncoderState::LZWPutCode(int32_t code) {
   Coder c(*this);
   c.acc |= uint64_t(uint32_t(code)) << (64 - c.width - c.count);
   c.count += c.width;
@@ -149,7 +147,7 @@ void S::LZWPutCode(int32_t code) {
   if (code == kEndCode) LZWFlushBuffer();
 }
 
-void S::LZWClearTable() {
+void TLZWEncoderState::LZWClearTable() {
   LZWResetHash(kTableSize);
   ResetRuns();
   nextCode = kClearCode + 2;
@@ -158,7 +156,7 @@ void S::LZWClearTable() {
 }
 
 // Codes the rest of the current piece.  The prefix stays for the next piece.
-void S::CodePiece() {
+void TLZWEncoderState::CodePiece() {
   if (prefix < 0) {
     prefix = LZWNextByte();
     if (prefix < 0) return;
@@ -237,7 +235,7 @@ void S::CodePiece() {
   inputLeft = 0;
 }
 
-void S::LZWEncodeStep(int mode) {
+void TLZWEncoderState::LZWEncodeStep(int mode) {
   if (mode == 0) {
     codeWidth = kInitialWidth;
     widthLimitCode = (1 << kInitialWidth) - 1;

@@ -44,12 +44,12 @@ QChar TypedChar(const QKeyEvent* e) {
   return {};
 }
 
+}  // namespace
+
 void SetComboText(QComboBox* box, const QString& text) {
   if (text.isEmpty()) box->setCurrentIndex(-1);
   box->setEditText(text);
 }
-
-}  // namespace
 
 TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
@@ -204,13 +204,11 @@ void TEntryPage::BitBtn1Click() {
 // ---------------------------------------------------------------- amounts and total
 
 void TEntryPage::comjeClick() {
-  try {
-    for (QLineEdit* box : {ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit33, ui.Edit34,
-                           ui.Edit35, ui.Edit36, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6,
-                           ui.Edit8, ui.Edit40, ui.Edit41})
-      if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
-  } catch (...) {
-  }
+  // Each box's own change rule runs inside its own handler guard.
+  for (QLineEdit* box : {ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit33, ui.Edit34,
+                         ui.Edit35, ui.Edit36, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6,
+                         ui.Edit8, ui.Edit40, ui.Edit41})
+    if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
   // Products and sum in extended precision; the first text that is not a
   // number ends the rule where it stands.
   try {
@@ -229,7 +227,7 @@ void TEntryPage::comjeClick() {
     for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
       sum += StrToFloat(box->text());
     ui.Edit8->setText(FloatToStr(sum));
-  } catch (...) {
+  } catch (const EConvertError&) {
   }
 }
 
@@ -248,7 +246,7 @@ void TEntryPage::BitBtn5Click() {
     ui.Edit8->setText(FloatToStr(sum));
     double total = static_cast<double>(StrToFloat(ui.Edit8->text()));
     ui.Edit8->setText(FormatFloat00(RoundToPlaces(2, total)));
-  } catch (...) {
+  } catch (const EConvertError&) {
   }
 }
 

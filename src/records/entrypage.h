@@ -14,16 +14,22 @@
 // hooks below, which the main window sets.
 #include <QChar>
 #include <QHash>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
 #include "ui_tabsheet1.h"
 
+class QComboBox;
 class QLineEdit;
 
 namespace tessaly {
 
+// Sets the text of a drop-down box; the empty text also clears the chosen line.
+void SetComboText(QComboBox* box, const QString& text);
+
 class TDateButton;
+struct TReceiptColumn;
 
 class TEntryPage : public QWidget {
   Q_OBJECT
@@ -41,6 +47,13 @@ class TEntryPage : public QWidget {
 
   // ---- save
   void BitBtn3Click();   // "保存": the receipt into wy_djb
+  // The four names (Edit9..Edit12) into the settings, saved at once; the save
+  // and the print fill run it before their checks.
+  void SaveNamesToSettings();
+  // A column's value as the save writes it, read from its box.
+  QVariant SavedValue(const TReceiptColumn& column) const;
+  // The text of the page's line or drop-down box of that object name.
+  QString BoxText(const char* control) const;
   void FillPayerList();  // ComboBox1's list from wy_jkdwb, text emptied
 
   // ---- new receipt, amounts and total

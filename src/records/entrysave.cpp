@@ -1,4 +1,6 @@
 // "保存": the receipt on the entry page becomes one row of wy_djb.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -9,11 +11,26 @@
 #include "platform/prompts.h"
 #include "platform/textformat.h"
 #include "records/entrypage.h"
+#include "records/receiptcolumns.h"
 
 namespace tessaly {
 namespace {
 
-void SetText(TQuery* q, const char* name, const QString& text) { q->ParamByName(name).SetString(text); }
+// The insert in four lines: the columns up to the total, the rest, and their
+// parameters in the same two lines.
+void AddInsertStatement(TQuery* q, const std::vector<TReceiptColumn>& columns) {
+  constexpr qsizetype kFirstLine = 13;  // xh .. hjje
+  QStringList names, params;
+  for (const TReceiptColumn& c : columns) {
+    names << QString::fromLatin1(c.name);
+    params << QLatin1Char(':') + QString::fromLatin1(c.name);
+  }
+  q->SQL.Add(QStringLiteral("insert into wy_djb(") + names.mid(0, kFirstLine).join(',') +
+             QStringLiteral(", "));
+  q->SQL.Add(QLatin1Char(' ') + names.mid(kFirstLine).join(',') + QStringLiteral(" )"));
+  q->SQL.Add(QStringLiteral(" values(") + params.mid(0, kFirstLine).join(',') + QLatin1Char(','));
+  q->SQL.Add(QStringLiteral("  ") + params.mid(kFirstLine).join(',') + QStringLiteral("  )"));
+}
 
 // Runs fn inside one transaction of the connection; an error rolls back all of it.
 template <typename Fn>
@@ -35,13 +52,40 @@ void InOneTransaction(Fn fn) {
 
 }  // namespace
 
+void TEntryPage::SaveNamesToSettings() {
+  GlobalSettings->kjy = ui.Edit9->text();
+  GlobalSettings->jzy = ui.Edit10->text();
+  GlobalSettings->cny = ui.Edit11->text();
+  GlobalSettings->jsry = ui.Edit12->text();
+  GlobalSettings->SaveSettings();
+}
+
+// A column's value as the save writes it, read from its box; a text that does
+// not convert raises the conversion error.
+QVariant TEntryPage::SavedValue(const TReceiptColumn& column) const {
+  if (column.value == TReceiptValue::Payment) return PaymentMethod();
+  const QString text = BoxText(column.control);
+  switch (column.value) {
+    case TReceiptValue::Integer: return QVariant::fromValue(qint64(StrToInt(text)));
+    case TReceiptValue::Number:
+    case TReceiptValue::Amount:
+    case TReceiptValue::Total: return static_cast<double>(StrToFloat(text));
+    case TReceiptValue::DateTime: return StrToDateTime(text);
+    case TReceiptValue::Initials: return PinyinInitials(text);
+    default: return text;
+  }
+}
+
+QString TEntryPage::BoxText(const char* control) const {
+  QWidget* box = findChild<QWidget*>(QLatin1String(control));
+  if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
+  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
+  throw AppError(QStringLiteral("No box %1 on the entry page").arg(QLatin1String(control)));
+}
+
 void TEntryPage::BitBtn3Click() {
   auto& u = ui;
-  GlobalSettings->kjy = u.Edit9->text();
-  GlobalSettings->jzy = u.Edit10->text();
-  GlobalSettings->cny = u.Edit11->text();
-  GlobalSettings->jsry = u.Edit12->text();
-  GlobalSettings->SaveSettings();
+  SaveNamesToSettings();
 
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("自动单据NO不能为空！"), u.Edit13);
@@ -55,58 +99,25 @@ void TEntryPage::BitBtn3Click() {
   // Every value is read before anything is written, and the replace runs as
   // one transaction: a value that does not convert never costs the stored
   // receipt its row.
-  const qint64 xh = StrToInt(u.Edit13->text());
+  const std::vector<TReceiptColumn>& columns = ReceiptColumns();
+  std::vector<QVariant> values;
+  for (const TReceiptColumn& c : columns) values.push_back(SavedValue(c));
+  const qint64 xh = values.front().toLongLong();  // the list starts with xh
   TQuery* ins = DemoDM->qins;
   ins->Close();
   ins->SQL.Clear();
-  ins->SQL.Add(QStringLiteral("insert into wy_djb(xh,sddh,jkdw,drq,kxnr1,kxnr2,kxnr3,kxnr4,je1,je2,je3,je4,hjje, "));
-  ins->SQL.Add(QStringLiteral(" bz,jffs,kj,jz,cn,jsr,pyzjh,sflb6,sflb7,sflb8,sflb9,bh1,bh2,bh3,bh4,sl1,sl2,sl3,sl4,dj1,dj2,dj3,dj4,bh5,sflb10,sl5,dj5,je5 )"));
-  ins->SQL.Add(QStringLiteral(" values(:xh,:sddh,:jkdw,:drq,:kxnr1,:kxnr2,:kxnr3,:kxnr4,:je1,:je2,:je3,:je4,:hjje,"));
-  ins->SQL.Add(QStringLiteral("  :bz,:jffs,:kj,:jz,:cn,:jsr,:pyzjh,:sflb6,:sflb7,:sflb8,:sflb9,:bh1,:bh2,:bh3,:bh4,:sl1,:sl2,:sl3,:sl4,:dj1,:dj2,:dj3,:dj4,:bh5,:sflb10,:sl5,:dj5,:je5  )"));
-  auto setNumber = [&](const char* name, QLineEdit* box) {
-    ins->ParamByName(name).SetFloat(static_cast<double>(StrToFloat(box->text())));
-  };
-  ins->ParamByName("xh").SetInteger(xh);
-  SetText(ins, "sddh", u.Edit2->text());
-  SetText(ins, "jkdw", u.ComboBox1->currentText());
-  ins->ParamByName("drq").SetDateTime(StrToDateTime(u.Edit1->text()));
-  SetText(ins, "kxnr1", u.ComboBox2->currentText());
-  SetText(ins, "kxnr2", u.ComboBox3->currentText());
-  SetText(ins, "kxnr3", u.ComboBox4->currentText());
-  SetText(ins, "kxnr4", u.ComboBox5->currentText());
-  setNumber("je1", u.Edit3);
-  setNumber("je2", u.Edit4);
-  setNumber("je3", u.Edit5);
-  setNumber("je4", u.Edit6);
-  setNumber("hjje", u.Edit8);
-  SetText(ins, "bz", u.Edit14->text());
-  SetText(ins, "jffs", PaymentMethod());
-  SetText(ins, "kj", u.Edit9->text());
-  SetText(ins, "jz", u.Edit10->text());
-  SetText(ins, "cn", u.Edit11->text());
-  SetText(ins, "jsr", u.Edit12->text());
-  SetText(ins, "pyzjh", PinyinInitials(u.ComboBox1->currentText()));
-  SetText(ins, "sflb6", u.ComboBox6->currentText());
-  SetText(ins, "sflb7", u.ComboBox7->currentText());
-  SetText(ins, "sflb8", u.ComboBox8->currentText());
-  SetText(ins, "sflb9", u.ComboBox9->currentText());
-  SetText(ins, "bh1", u.Edit25->text());
-  SetText(ins, "bh2", u.Edit26->text());
-  SetText(ins, "bh3", u.Edit27->text());
-  SetText(ins, "bh4", u.Edit28->text());
-  setNumber("sl1", u.Edit29);
-  setNumber("sl2", u.Edit30);
-  setNumber("sl3", u.Edit31);
-  setNumber("sl4", u.Edit32);
-  setNumber("dj1", u.Edit33);
-  setNumber("dj2", u.Edit34);
-  setNumber("dj3", u.Edit35);
-  setNumber("dj4", u.Edit36);
-  SetText(ins, "bh5", u.Edit38->text());
-  SetText(ins, "sflb10", u.ComboBox11->currentText());
-  setNumber("sl5", u.Edit40);
-  setNumber("dj5", u.Edit41);
-  setNumber("je5", u.Edit42);
+  AddInsertStatement(ins, columns);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    TParam& p = ins->ParamByName(QString::fromLatin1(columns[i].name));
+    switch (columns[i].value) {
+      case TReceiptValue::Integer: p.SetInteger(values[i].toLongLong()); break;
+      case TReceiptValue::Number:
+      case TReceiptValue::Amount:
+      case TReceiptValue::Total: p.SetFloat(values[i].toDouble()); break;
+      case TReceiptValue::DateTime: p.SetDateTime(values[i].toDateTime()); break;
+      default: p.SetString(values[i].toString()); break;
+    }
+  }
 
   InOneTransaction([&] {
     TQuery* cx = DemoDM->qcx;
