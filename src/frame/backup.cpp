@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "frame/datamod.h"
+#include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
 #include "platform/programdir.h"
@@ -211,7 +212,7 @@ void TFormxtbf::RadioButton1Click() {
 void TFormxtbf::RadioButton2Click() {
   ui.Edit1->setEnabled(true);
   ui.BitBtn4->setEnabled(true);
-  ui.Edit1->setFocus();
+  FocusAndSelect(ui.Edit1);
 }
 
 bool TFormxtbf::Edit1KeyPress(const QString& key) {

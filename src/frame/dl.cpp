@@ -8,6 +8,7 @@
 #include "frame/datamod.h"
 #include "frame/global.h"
 #include "frame/password.h"
+#include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
@@ -62,7 +63,7 @@ void TFormdl::FormShow() {
   for (q->First(); !q->Eof(); q->Next()) ui.ComboBox1->addItem(q->FieldByName("py").AsString());
   q->Close();
   ui.ComboBox1->setEditText(GlobalSettings->ss_czy);
-  ui.ComboBox1->setFocus();
+  FocusAndSelect(ui.ComboBox1);
 }
 
 bool TFormdl::eventFilter(QObject* watched, QEvent* event) {
@@ -98,7 +99,7 @@ void TFormdl::closeEvent(QCloseEvent* event) {
   else event->ignore();
 }
 
-void TFormdl::ComboBox1KeyPress(QKeyEvent*) { ui.Edit1->setFocus(); }
+void TFormdl::ComboBox1KeyPress(QKeyEvent*) { FocusAndSelect(ui.Edit1); }
 
 void TFormdl::Edit1KeyPress(QKeyEvent*) {
   RunHandler([this] { BitBtn1Click(); });

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "platform/focus.h"
 #include "platform/handler.h"
 
 namespace tessaly {
@@ -51,7 +52,7 @@ void InstallPrompts(Prompts* p) { installed = p; }
 
 void StopWith(const QString& message, QWidget* focus) {
   CurrentPrompts().Message(message);
-  if (focus) focus->setFocus();
+  if (focus) FocusAndSelect(focus);
   throw SilentStop();
 }
 

@@ -102,7 +102,9 @@ bool TryStrToFloat(const QString& text, long double& value) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   char* end = nullptr;
   value = strtold_l(ascii.constData(), &end, cLocale);
-  return end == ascii.constData() + ascii.size() && std::isfinite(value);
+  // Numbers are stored as doubles: a value beyond their range (1e309) would
+  // be stored as INF, so it is no number here.
+  return end == ascii.constData() + ascii.size() && std::isfinite(static_cast<double>(value));
 }
 
 long double StrToFloat(const QString& text) {

@@ -26,6 +26,8 @@ struct DecimalDigits {
 DecimalDigits ToDecimal(long double value, int digits);
 
 // Parsing; each raises EConvertError with the platform's text on bad input.
+// A number must also fit a double, the form every number is stored in: 1e309
+// is no floating point value.
 long double StrToFloat(const QString& text);    // "'%s' is not a valid floating point value"
 int StrToInt(const QString& text);              // "'%s' is not a valid integer value"
 QDateTime StrToDateTime(const QString& text);   // "'%s' is not a valid date and time"

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
 #include "platform/textformat.h"
@@ -43,7 +44,7 @@ void TDateButton::Click() {
   ModalUse<TBrDateForm> dialog(BrDateForm, box_ ? box_->window() : nullptr);
   if (dialog.Exec() != TBrDateForm::kConfirmed || !box_) return;
   box_->setText(DateTimeToStr(dialog->PickedDate()));
-  if (next_) next_->setFocus(Qt::OtherFocusReason);
+  if (next_) FocusAndSelect(next_);
 }
 
 TDateButton* AttachDateButton(QLineEdit* box, QPushButton* button, QWidget* next) {

@@ -4,11 +4,13 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cmath>
 #include <memory>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
 #include "frame/money.h"
+#include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
 #include "platform/prompts.h"
@@ -42,6 +44,16 @@ QChar TypedChar(const QKeyEvent* e) {
   const QString t = e->text();
   if (!t.isEmpty() && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7f) return t[0];
   return {};
+}
+
+// A row amount from quantity x unit price: money, so rounded half to even to
+// cents, in the general form (7.5 stays "7.5").  A product beyond the range of
+// a stored number is written out as it is ("1E400"), which no later reading
+// takes for a number.
+QString RowAmountText(long double product) {
+  const double amount = static_cast<double>(product);
+  if (!std::isfinite(amount)) return FloatToStr(product);
+  return FloatToStr(RoundToPlaces(2, amount));
 }
 
 }  // namespace
@@ -199,6 +211,9 @@ void TEntryPage::BitBtn1Click() {
   ui.Edit11->setText(GlobalSettings->cny);
   ui.Edit12->setText(GlobalSettings->jsry);
   ui.Edit14->setText(QString());
+  // The focus stays where it is; a box holding it has its new text selected,
+  // so that typing replaces the 0 of a reset quantity.
+  SelectWholeText(focusWidget());
 }
 
 // ---------------------------------------------------------------- amounts and total
@@ -221,12 +236,12 @@ void TEntryPage::comjeClick() {
                 {ui.Edit42, ui.Edit40, ui.Edit41}};
     for (const auto& row : rows) {
       long double product = StrToFloat(row.quantity->text()) * StrToFloat(row.price->text());
-      row.amount->setText(FloatToStr(product));
+      row.amount->setText(RowAmountText(product));
     }
     long double sum = 0;
     for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
       sum += StrToFloat(box->text());
-    ui.Edit8->setText(FloatToStr(sum));
+    ui.Edit8->setText(RowAmountText(sum));
   } catch (const EConvertError&) {
   }
 }
@@ -290,53 +305,53 @@ void TEntryPage::ComboBox1KeyPress(QChar& key) {
 }
 
 void TEntryPage::Edit1KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit2->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit2);
 }
 
 void TEntryPage::Edit2KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit25->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit25);
 }
 
 void TEntryPage::ComboBox6KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit3->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit3);
 }
 
 void TEntryPage::ComboBox7KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit4->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit4);
 }
 
 void TEntryPage::ComboBox8KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit5->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit5);
 }
 
 void TEntryPage::ComboBox9KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit6->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit6);
 }
 
 // Enter in the amounts of rows 1 to 3 goes on to the next row's amount (the
 // row's own content box is hidden and cannot take the focus).
 void TEntryPage::Edit3KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit4->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit4);
   AmountFilter(key);
 }
 
 void TEntryPage::Edit4KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit5->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit5);
   AmountFilter(key);
 }
 
 void TEntryPage::Edit5KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit6->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit6);
   AmountFilter(key);
 }
 
 void TEntryPage::Edit6KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit8->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit8);
   AmountFilter(key);
 }
 
 void TEntryPage::Edit8KeyPress(QChar& key) {
-  if (key == QChar(kEnter)) ui.Edit14->setFocus();
+  if (key == QChar(kEnter)) FocusAndSelect(ui.Edit14);
 }
 
 void TEntryPage::Edit14KeyPress(QChar& key) {
@@ -358,7 +373,7 @@ void TEntryPage::PayerLookup() {
   PayerPicked = false;
   if (q->RecordCount() == 0) {
     // No hit: the typed name stays as a new unit.
-    ui.Edit2->setFocus();
+    FocusAndSelect(ui.Edit2);
     return;
   }
   bool picked = q->RecordCount() == 1;
@@ -369,7 +384,7 @@ void TEntryPage::PayerLookup() {
   }
   SetComboText(ui.ComboBox1, picked ? q->FieldByName(QStringLiteral("jkdwmc")).AsString() : QString());
   q->Close();
-  ui.Edit2->setFocus();
+  FocusAndSelect(ui.Edit2);
 }
 
 void TEntryPage::PickItem(int row) {
@@ -406,7 +421,7 @@ void TEntryPage::PickItem(int row) {
   r.name->setText(q->FieldByName(QStringLiteral("bh")).AsString());
   if (r.content) SetComboText(r.content, QString());
   SetComboText(r.unit, q->FieldByName(QStringLiteral("dw")).AsString());
-  r.quantity->setFocus();
+  FocusAndSelect(r.quantity);
 }
 
 void TEntryPage::BitBtn29Click() { PickItem(1); }

@@ -8,6 +8,7 @@
 
 #include "frame/datamod.h"
 #include "frame/password.h"
+#include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
 #include "platform/prompts.h"
@@ -171,7 +172,7 @@ void TMasterPage::BitBtn14Click() {
   ui.Edit19->clear();
   ui.Edit20->clear();
   ui.Edit21->clear();
-  ui.Edit19->setFocus();
+  FocusAndSelect(ui.Edit19);
   find->Close();
   Reopen(DemoDM->qc, kOperatorList);
 }

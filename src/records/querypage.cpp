@@ -12,6 +12,7 @@
 
 #include "frame/datamod.h"
 #include "frame/ownfiles.h"
+#include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -145,6 +146,9 @@ void TQueryPage::BitBtn7Click() {
   if (ShowEntryPage) ShowEntryPage();
   entry->BitBtn1Click();
   LoadReceiptToEntry(*entry);
+  // The page change put the focus into the entry page: its box's loaded
+  // text is selected, as after a new receipt.
+  SelectWholeText(entry->focusWidget());
 }
 
 void TQueryPage::BitBtn34Click() {

@@ -144,14 +144,19 @@ TEST_F(MainWindow, EditLoadsTheReceiptOntoTheEntryPageWithoutANewOne) {
        "values(7, '甲单位', ?, '水费', 3, 2.5, 7.5, 7.5, '支票')",
        {QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
   StartMainWindow();
+  auto& e = window->TabSheet1->ui;
+  QTest::mouseClick(e.Edit3, Qt::LeftButton);  // the entry page's focus was last here
   ClickTab(1);
   ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
   prompts.answers = {true};
   QTest::mouseClick(window->TabSheet2->ui.BitBtn7, Qt::LeftButton);
   EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
-  auto& e = window->TabSheet1->ui;
   EXPECT_EQ(e.Edit13->text(), "7");
   EXPECT_EQ(e.ComboBox1->currentText(), "甲单位");
   EXPECT_EQ(e.Edit3->text(), "7.5");
   EXPECT_TRUE(e.rb2->isChecked());
+  // The page change put the focus back into the amount: its loaded text is
+  // selected, so typing replaces it.
+  ASSERT_EQ(window->TabSheet1->focusWidget(), e.Edit3);
+  EXPECT_EQ(e.Edit3->selectedText(), "7.5");
 }

@@ -7,6 +7,7 @@
 #include "platform/printing.h"
 #include "records/entry_support.h"
 #include "records/entrypage.h"
+#include "records/querypage.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
@@ -54,4 +55,62 @@ TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
     EXPECT_EQ(qpdf.readAllStandardOutput().trimmed(), "1");
   }
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
+  PdfFilePrinting printing(PathOf("paper.pdf"));
+  InstallPrinting(&printing);
+  StartMainWindow();
+  auto& u = window->TabSheet1->ui;
+  ASSERT_TRUE(u.ccbb1->isChecked());
+  u.ComboBox1->setFocus();
+  test::Type(u.ComboBox1, "甲单位");
+  const std::tuple<QLineEdit*, QLineEdit*, QLineEdit*, const char*, const char*> rows[] = {
+      {u.Edit25, u.Edit29, u.Edit33, "126.5", "0.85"},
+      {u.Edit26, u.Edit30, u.Edit34, "10", "15.5"},
+      {u.Edit38, u.Edit40, u.Edit41, "3", "280"}};
+  for (auto [item, quantity, price, q, p] : rows) {
+    test::Retype(item, "水费");
+    test::Retype(quantity, q);
+    test::Retype(price, p);
+  }
+  // On screen.
+  EXPECT_EQ(u.Edit3->text(), "107.53");
+  EXPECT_EQ(u.Edit4->text(), "155");
+  EXPECT_EQ(u.Edit42->text(), "840");
+  EXPECT_EQ(u.Edit8->text(), "1102.53");
+  EXPECT_EQ(u.Edit7->text(), "壹仟壹佰零贰元伍角叁分");
+
+  QTest::mouseClick(u.BitBtn3, Qt::LeftButton);  // saved, then printed
+  InstallPrinting(nullptr);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+  // In the store.
+  auto stored = Rows("select je1, je2, je5, hjje from wy_djb");
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0]["je1"].toDouble(), 107.53);
+  EXPECT_EQ(stored[0]["je2"].toDouble(), 155);
+  EXPECT_EQ(stored[0]["je5"].toDouble(), 840);
+  EXPECT_EQ(stored[0]["hjje"].toDouble(), 1102.53);
+
+  // On paper: the print table's amounts, digit cells and capitals.
+  ASSERT_TRUE(QFile::exists(PathOf("paper.pdf")));
+  auto printed = Rows("select * from wy_djb_bb");
+  ASSERT_EQ(printed.size(), 1);
+  const QVariantMap& p = printed[0];
+  EXPECT_EQ(p["je1"].toDouble(), 107.53);
+  EXPECT_EQ(p["hjje"].toDouble(), 1102.53);
+  auto cells = [&p](const QString& prefix, const QString& suffix) {
+    QStringList out;
+    for (int i = 1; i <= 8; ++i) out << p[prefix + QString::number(i) + suffix].toString();
+    return out;
+  };
+  EXPECT_EQ(cells("xx", ""), (QStringList{"3", "5", "7", "0", "1", "￥", " ", " "}));
+  EXPECT_EQ(cells("xx", "_5"), (QStringList{"3", "5", "2", "0", "1", "1", "￥", " "}));
+  EXPECT_EQ(cells("dx", "_5"), (QStringList{"叁", "伍", "贰", "零", "壹", "壹", "零", "零"}));
+
+  // In the query page's sum.
+  ClickTab(1);
+  QTest::mouseClick(window->TabSheet2->ui.BitBtn6, Qt::LeftButton);
+  EXPECT_EQ(window->TabSheet2->ui.ssbb2Panel1->text(), "1102.53");
 }

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ TEST_F(Login, FirstStartPreselects005AndListsOperators) {
   EXPECT_EQ(dialog->ui.ComboBox1->itemText(0), "005");
   EXPECT_EQ(dialog->ui.ComboBox1->itemText(1), "101");
   EXPECT_EQ(dialog->ui.ComboBox1->currentText(), "005");
+  // Selected, so that typing another number replaces it.
+  EXPECT_EQ(dialog->ui.ComboBox1->lineEdit()->selectedText(), "005");
   EXPECT_EQ(dialog->windowTitle(), "用户登陆");
   EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -77,8 +80,10 @@ TEST_F(Login, EmptyNumberAndWrongPasswordKeepTheDialogOpen) {
 TEST_F(Login, EnterInNumberBoxOnlyMovesToPassword) {
   Show();
   TypeNumber("005");
+  dialog->ui.Edit1->setText("12");
   QTest::keyClick(dialog->ui.ComboBox1, Qt::Key_Return);
   EXPECT_TRUE(dialog->ui.Edit1->hasFocus());
+  EXPECT_EQ(dialog->ui.Edit1->selectionLength(), 2);  // typing replaces the password
   EXPECT_TRUE(prompts.boxes.empty());
   EXPECT_TRUE(dialog->isVisible());
   QTest::keyClick(dialog->ui.Edit1, Qt::Key_Escape);  // Esc does nothing

@@ -33,9 +33,10 @@ TEST(TextFormat, ParsingAndItsErrors) {
   EXPECT_EQ(StrToFloat(" 2.5 "), 2.5L);
   EXPECT_EQ(StrToFloat("-1e3"), -1000.0L);
   EXPECT_EQ(StrToFloat(".5"), 0.5L);
+  EXPECT_EQ(StrToFloat("1.7e308"), 1.7e308L);  // still a double
   EXPECT_EQ(StrToInt("41"), 41);
   EXPECT_EQ(StrToInt("-7"), -7);
-  for (const char* bad : {"", "abc", "1,5", "1.2.3", "e5"}) {
+  for (const char* bad : {"", "abc", "1,5", "1.2.3", "e5", "1e309", "-1E400", "INF", "nan"}) {
     try {
       StrToFloat(bad);
       ADD_FAILURE() << bad;

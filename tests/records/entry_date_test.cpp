@@ -85,6 +85,7 @@ TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
 }
 
 TEST_F(DateDialog, EnterInTheCalendarPutsThePickedDateIntoThePaymentDate) {
+  page->ui.Edit2->setText("M-7");
   page->ui.Edit1->setFocus();
   page->ui.Edit1->setText("2020-05-05");
   EXPECT_TRUE(page->ui.BitBtn20->isVisible());
@@ -106,6 +107,7 @@ TEST_F(DateDialog, EnterInTheCalendarPutsThePickedDateIntoThePaymentDate) {
   EXPECT_EQ(shownWhileOpen, QString::number(tomorrow.day()));
   EXPECT_EQ(page->ui.Edit1->text(), tomorrow.toString("yyyy-MM-dd"));
   EXPECT_EQ(Focused(), page->ui.Edit2);
+  EXPECT_EQ(page->ui.Edit2->selectedText(), "M-7");  // typing replaces the manual number
   EXPECT_TRUE(page->ui.BitBtn20->isHidden());
   EXPECT_EQ(BrDateForm, nullptr);
 }

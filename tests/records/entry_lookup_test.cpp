@@ -89,6 +89,7 @@ TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
     QTest::keyClick(grid, Qt::Key_Down);
     Enter(grid);
   });
+  page->ui.Edit2->setText("M-7");
   Lookup("bj");
   EXPECT_EQ(caption, "单位信息查询");
   EXPECT_EQ(titles, QStringList{"交款单位名称"});
@@ -98,6 +99,7 @@ TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
   EXPECT_EQ(Formdcjkdw, nullptr);
   EXPECT_FALSE(DemoDM->qdw7->Active());
   EXPECT_EQ(Focused(), page->ui.Edit2);
+  EXPECT_EQ(page->ui.Edit2->selectedText(), "M-7");  // typing replaces the manual number
 }
 
 TEST_F(PayerLookup, EmptyBoxListsEveryUnitAndADoubleClickConfirms) {
@@ -219,6 +221,10 @@ TEST_F(ItemPicker, PickInRowOneSetsNameUnitAndFocusAndEmptiesItsContent) {
   EXPECT_EQ(Focused(), page->ui.Edit29);
   EXPECT_FALSE(DemoDM->qdcwp->Active());
   EXPECT_EQ(Formdcwpxx, nullptr);
+  // The quantity's 0 is selected: typing replaces it.
+  EXPECT_EQ(page->ui.Edit29->selectedText(), "0");
+  Type(page->ui.Edit29, "10");
+  EXPECT_EQ(page->ui.Edit29->text(), "10");
 }
 
 TEST_F(ItemPicker, SearchByNameOrDescription) {

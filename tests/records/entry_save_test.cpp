@@ -123,6 +123,32 @@ TEST_F(EntrySave, AValueThatDoesNotConvertNeverCostsTheStoredReceipt) {
   EXPECT_EQ(Stored().size(), 1);
 }
 
+TEST_F(EntrySave, NumbersNoStoredNumberCanHoldAreConversionErrors) {
+  const QString huge = "17" + QString(307, '0');  // 1.7e308: the sum of two overflows
+  struct Case {
+    std::vector<std::pair<QLineEdit*, QString>> typed;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{page->ui.Edit29, "1e309"}}, "'1e309' is not a valid floating point value."},
+      {{{page->ui.Edit29, "1e200"}, {page->ui.Edit33, "1e200"}},
+       "'1E400' is not a valid floating point value."},
+      {{{page->ui.Edit42, "1e309"}}, "'1e309' is not a valid floating point value."},
+      {{{page->ui.Edit3, huge}, {page->ui.Edit4, huge}},
+       "'3.4E308' is not a valid floating point value."},
+  };
+  for (const Case& c : cases) {
+    page->BitBtn1Click();
+    TypeReceipt("新单位");
+    for (const auto& [box, text] : c.typed) Retype(box, text);
+    prompts.Clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(prompts.Texts(), QStringList{c.error});
+    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_TRUE(Rows("select * from wy_jkdwb").isEmpty());
+  }
+}
+
 TEST_F(EntrySave, PrintOnSavePrintsTheSavedReceiptBeforeTheNextOne) {
   QStringList printed;
   page->OnPrintOnSave = [&] { printed << page->ui.Edit13->text() + ":" + page->ui.ComboBox1->currentText(); };

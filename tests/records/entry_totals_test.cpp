@@ -111,17 +111,79 @@ TEST_F(EntryTotals, RoundingOfTypedAndComputedTotals) {
     Retype(page->ui.Edit3, amount);
     EXPECT_EQ(T(page->ui.Edit8), total) << amount;
   }
-  // 1 x 0.125 gives the plain sum; leaving the total rounds halves away from zero.
+  // 1 x 0.125 is money: the row amount is rounded half to even as well.
   ClickNew();
   Retype(page->ui.Edit29, "1");
   Retype(page->ui.Edit33, "0.125");
-  EXPECT_EQ(T(page->ui.Edit3), "0.125");
-  EXPECT_EQ(T(page->ui.Edit8), "0.125");
+  EXPECT_EQ(T(page->ui.Edit3), "0.12");
+  EXPECT_EQ(T(page->ui.Edit8), "0.12");
+  // A total with more decimals (as a receipt stored so loads it): leaving the
+  // box rounds halves away from zero.
+  page->ui.Edit8->setText("0.125");
   page->ui.Edit8->setFocus();
   QTest::keyClick(page->ui.Edit8, Qt::Key_Tab);
   EXPECT_NE(QApplication::focusWidget(), page->ui.Edit8);
   EXPECT_EQ(T(page->ui.Edit8), "0.13");
   EXPECT_EQ(T(page->ui.Edit7), "元壹角叁分");
+}
+
+TEST_F(EntryTotals, RowAmountsAreRoundedToCentsAndShownPlain) {
+  struct Case {
+    const char *quantity, *price, *amount;
+  };
+  const Case cases[] = {
+      {"126.5", "0.85", "107.53"},  // 107.525: its double lies just above the half
+      {"1", "0.375", "0.38"},       {"1", "2.675", "2.67"},  // its double lies below the half
+      {"0.333", "3", "1"},          {"3", "2.5", "7.5"},     // no fixed decimals forced
+      {"-3", "0.335", "-1"},        {"7", "0.001", "0.01"},
+  };
+  for (const Case& c : cases) {
+    ClickNew();
+    Retype(page->ui.Edit30, c.quantity);
+    Retype(page->ui.Edit34, c.price);
+    EXPECT_EQ(T(page->ui.Edit4), c.amount) << c.quantity << " x " << c.price;
+    EXPECT_EQ(T(page->ui.Edit8), c.amount) << c.quantity << " x " << c.price;
+  }
+
+  // A receipt of three priced rows: amounts, total and capitals agree to the cent.
+  ClickNew();
+  const std::tuple<QLineEdit*, QLineEdit*, const char*, const char*> rows[] = {
+      {page->ui.Edit29, page->ui.Edit33, "126.5", "0.85"},
+      {page->ui.Edit30, page->ui.Edit34, "10", "15.5"},
+      {page->ui.Edit40, page->ui.Edit41, "3", "280"}};
+  for (auto [quantity, price, q, p] : rows) {
+    Retype(quantity, q);
+    Retype(price, p);
+  }
+  EXPECT_EQ(T(page->ui.Edit3), "107.53");
+  EXPECT_EQ(T(page->ui.Edit4), "155");
+  EXPECT_EQ(T(page->ui.Edit42), "840");
+  EXPECT_EQ(T(page->ui.Edit8), "1102.53");
+  EXPECT_EQ(T(page->ui.Edit7), "壹仟壹佰零贰元伍角叁分");
+}
+
+TEST_F(EntryTotals, NumbersBeyondTheDoubleRangeAreNoNumbers) {
+  // Pasted whole, so that each box changes once.
+  auto paste = [](QLineEdit* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(box->text(), text);
+  };
+  // A product that no stored number can hold is written out as it is, never
+  // as INF, and the total does not take it: the save refuses it (its own test).
+  paste(page->ui.Edit33, "1e200");
+  paste(page->ui.Edit29, "1e200");
+  EXPECT_EQ(T(page->ui.Edit3), "1E400");
+  EXPECT_EQ(T(page->ui.Edit8), "0");
+  // A typed 1e309 is no number: the rule stops where it stands.
+  ClickNew();
+  Retype(page->ui.Edit29, "2");
+  paste(page->ui.Edit33, "1e309");
+  EXPECT_EQ(T(page->ui.Edit3), "0");
+  EXPECT_EQ(T(page->ui.Edit8), "0");
+  EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(EntryTotals, BackspaceEmptyingAnAmountLeavesTheTotal) {
@@ -306,4 +368,44 @@ TEST_F(EntryTotals, TabOrderOfTheShownControls) {
                      static_cast<QWidget*>(page->ui.Edit9), static_cast<QWidget*>(page->ui.ComboBox2)})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   EXPECT_EQ(page->ui.BitBtn10->text(), "print");
+}
+
+TEST_F(EntryTotals, FocusMovedByTheProgramSelectsTheWholeText) {
+  // Enter moves on into a box whose whole text is then selected.
+  Retype(page->ui.Edit2, "M-7");
+  Retype(page->ui.Edit25, "水费");
+  Retype(page->ui.Edit3, "7.5");
+  Retype(page->ui.Edit4, "1");
+  Retype(page->ui.Edit5, "2");
+  Retype(page->ui.Edit6, "3");
+  Retype(page->ui.Edit14, "备注");
+  const std::pair<QWidget*, QLineEdit*> chain[] = {
+      {page->ui.Edit1, page->ui.Edit2},     {page->ui.Edit2, page->ui.Edit25},
+      {page->ui.ComboBox6, page->ui.Edit3}, {page->ui.ComboBox7, page->ui.Edit4},
+      {page->ui.ComboBox8, page->ui.Edit5}, {page->ui.ComboBox9, page->ui.Edit6},
+      {page->ui.Edit3, page->ui.Edit4},     {page->ui.Edit4, page->ui.Edit5},
+      {page->ui.Edit5, page->ui.Edit6},     {page->ui.Edit6, page->ui.Edit8},
+      {page->ui.Edit8, page->ui.Edit14}};
+  for (auto [from, to] : chain) {
+    from->setFocus();
+    Enter(from);
+    ASSERT_EQ(Focused(), to) << from->objectName().toStdString();
+    EXPECT_FALSE(to->text().isEmpty()) << to->objectName().toStdString();
+    EXPECT_EQ(to->selectedText(), to->text()) << to->objectName().toStdString();
+  }
+
+  // So typing replaces the amount instead of adding to it.
+  page->ui.ComboBox6->setFocus();
+  Enter(page->ui.ComboBox6);
+  Type(page->ui.Edit3, "8");
+  EXPECT_EQ(T(page->ui.Edit3), "8");
+  EXPECT_EQ(T(page->ui.Edit8), "14.00");
+
+  // A new receipt selects what the box with the focus now holds (a quantity
+  // reset to 0), as when the frame starts one on turning to the page.
+  Retype(page->ui.Edit29, "2");
+  page->BitBtn1Click();
+  ASSERT_EQ(Focused(), page->ui.Edit29);
+  Type(page->ui.Edit29, "10");
+  EXPECT_EQ(T(page->ui.Edit29), "10");
 }
