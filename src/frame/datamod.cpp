@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include "frame/storeindexes.h"
+#include "frame/storeschema.h"
 #include "platform/handler.h"
 #include "platform/textformat.h"
 
@@ -325,9 +326,10 @@ bool TDemoDM::OpenConnection() {
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName_);
   db.setDatabaseName(ConnectionString);
   if (!db.open()) return false;
-  // A file that is not an SQLite database opens but fails on first read.
-  QSqlQuery probe(db);
-  if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+  // A file that is not an SQLite database opens but fails on first read; an
+  // empty file or another program's database reads but lacks the store's
+  // tables.  Either is no store.
+  if (!HoldsStoreSchema(db)) {
     db.close();
     return false;
   }
