@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tessaly {
@@ -18,6 +19,7 @@ Columns TablesOf(const QSqlDatabase& db) {
   if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'"))) return out;
   QStringList names;
   while (tables.next()) names << tables.value(0).toString();
+  if (tables.lastError().isValid()) return {};
   for (const QString& name : names) {
     QSqlQuery info(db);
     // The name comes from the schema table itself; quotes inside are doubled.
@@ -26,6 +28,7 @@ Columns TablesOf(const QSqlDatabase& db) {
     if (!info.exec(QStringLiteral("pragma table_info(\"%1\")").arg(quoted))) continue;
     QSet<QString>& cols = out[name.toLower()];
     while (info.next()) cols.insert(info.value(1).toString().toLower());
+    if (info.lastError().isValid()) return {};
   }
   return out;
 }
