@@ -182,7 +182,7 @@ TEST_F(DataModule, ListThatBreaksOffAtADamagedPageIsAnErrorNotAShortList) {
     Exec(test::NumbersUpTo(1000) + "insert into " + c.table + c.fill);
     const int before = Scalar(QString("select count(*) from %1").arg(c.table)).toInt();
     DemoDM->CloseConnection();
-    ASSERT_GT(test::DamagePageHolding(PathOf(kDatabaseFile), "M0600-"), 1);
+    ASSERT_GE(test::DamagePagesHolding(PathOf(kDatabaseFile), "M0600-"), 1);
     ASSERT_TRUE(DemoDM->OpenConnection());
 
     TQuery* q = DemoDM->*c.query;

@@ -21,7 +21,7 @@ class QueryDamagedStore : public test::QueryFixture {
     sumOfAll = SumPanel();
     // The disk fails under the running program.
     DemoDM->CloseConnection();
-    ASSERT_GT(test::DamagePageHolding(PathOf(kDatabaseFile), "M0245-"), 1);
+    ASSERT_GE(test::DamagePagesHolding(PathOf(kDatabaseFile), "M0245-"), 1);
     ASSERT_TRUE(DemoDM->OpenConnection());
     prompts.Clear();
   }

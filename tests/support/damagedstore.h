@@ -7,22 +7,25 @@
 
 namespace tessaly::test {
 
-// Damages, in the closed store file, the page that holds marker.  Returns the
-// page's number (counted from 1), or 0 when the marker is not in the file or
-// lies on page 1 (the file header, which is left alone).
-inline qint64 DamagePageHolding(const QString& file, const QByteArray& marker) {
+// Damages, in the closed store file, every page that holds marker (the
+// table's page, and an index's page where the column is indexed).  Returns the
+// number of pages damaged; a marker on page 1 (the file header) is left alone.
+inline int DamagePagesHolding(const QString& file, const QByteArray& marker) {
   QFile f(file);
   if (!f.open(QIODevice::ReadWrite)) return 0;
   const QByteArray bytes = f.readAll();
   if (bytes.size() < 100) return 0;
   qint64 pageSize = qFromBigEndian<quint16>(bytes.constData() + 16);
   if (pageSize == 1) pageSize = 65536;
-  const qsizetype at = bytes.indexOf(marker);
-  if (at < 0 || at / pageSize == 0) return 0;
-  const qint64 page = at / pageSize;
-  // An unknown page type and a nonsense cell count in the page header.
-  if (!f.seek(page * pageSize) || f.write(QByteArray(8, '\xff')) != 8 || !f.flush()) return 0;
-  return page + 1;
+  int damaged = 0;
+  for (qsizetype at = bytes.indexOf(marker); at >= 0; at = bytes.indexOf(marker, at + 1)) {
+    const qint64 page = at / pageSize;
+    if (page == 0) continue;
+    // An unknown page type and a nonsense cell count in the page header.
+    if (!f.seek(page * pageSize) || f.write(QByteArray(8, '\xff')) != 8) return 0;
+    ++damaged;
+  }
+  return f.flush() ? damaged : 0;
 }
 
 // A recursive select of the numbers 1..count, to fill a table in one statement.
