@@ -12,6 +12,7 @@
 
 #include "frame/password.h"
 #include "frame/storeindexes.h"
+#include "frame/storeschema.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ int main(int argc, char** argv) {
     if (!force) return Fail(QStringLiteral("%1 exists; nothing was changed").arg(file));
     if (!QFile::remove(file)) return Fail(QStringLiteral("cannot remove %1").arg(file));
   }
-  QFile schemaFile(QStringLiteral(":/schema.sql"));
-  if (!schemaFile.open(QIODevice::ReadOnly)) return Fail("the schema is missing from the program");
-  QString schema = QString::fromUtf8(schemaFile.readAll());
+  const QStringList schema = tessaly::SchemaStatements();
+  if (schema.isEmpty()) return Fail("the schema is missing from the program");
 
   int rc = 0;
   {
@@ -49,17 +49,10 @@ int main(int argc, char** argv) {
     if (!db.open()) return Fail(db.lastError().text());
     QSqlQuery q(db);
     db.transaction();
-    // Statements end with ";" at a line end; comment lines are dropped.
-    QString statement;
-    for (const QString& line : schema.split('\n')) {
-      if (line.trimmed().startsWith("--")) continue;
-      statement += line + '\n';
-      if (line.trimmed().endsWith(';')) {
-        if (!q.exec(statement)) {
-          rc = Fail(q.lastError().text());
-          break;
-        }
-        statement.clear();
+    for (const QString& statement : schema) {
+      if (!q.exec(statement)) {
+        rc = Fail(q.lastError().text());
+        break;
       }
     }
     for (const QString& index : tessaly::StoreIndexStatements()) {

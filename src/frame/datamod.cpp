@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include "frame/storeindexes.h"
+#include "frame/storeschema.h"
 #include "platform/handler.h"
 #include "platform/textformat.h"
 
@@ -128,17 +129,22 @@ void TQuery::Open() {
   if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
   Bind(q);
   if (!q.exec()) throw DbError(q.lastError());
+  const QSqlRecord rec = q.record();
+  std::vector<std::vector<QVariant>> rows;
+  while (q.next()) {
+    std::vector<QVariant> row(rec.count());
+    for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
+    rows.push_back(std::move(row));
+  }
+  // A read that SQLite breaks off (a damaged page) ends the walk like the
+  // last row does: only the error tells them apart.  The query stays closed.
+  if (q.lastError().isValid()) throw DbError(q.lastError());
   emit aboutToReset();
-  QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     fields_ << rec.fieldName(i);
     types_.push_back(rec.field(i).metaType());
   }
-  while (q.next()) {
-    std::vector<QVariant> row(fields_.size());
-    for (int i = 0; i < fields_.size(); ++i) row[i] = q.value(i);
-    rows_.push_back(std::move(row));
-  }
+  rows_ = std::move(rows);
   active_ = true;
   cur_ = 0;
   eof_ = rows_.empty();
@@ -325,9 +331,10 @@ bool TDemoDM::OpenConnection() {
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName_);
   db.setDatabaseName(ConnectionString);
   if (!db.open()) return false;
-  // A file that is not an SQLite database opens but fails on first read.
-  QSqlQuery probe(db);
-  if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+  // A file that is not an SQLite database opens but fails on first read; an
+  // empty file or another program's database reads but lacks the store's
+  // tables.  Either is no store.
+  if (!HoldsStoreSchema(db)) {
     db.close();
     return false;
   }

@@ -158,7 +158,8 @@ class TDemoDM : public QObject {
 
   // The one connection.  ConnectionString holds the database file's path.
   QString ConnectionString;
-  // Opens the database file; false when it is missing or not a database.
+  // Opens the database file; false when it is missing, not a database, or a
+  // database without the store's tables and columns (an empty or foreign file).
   bool OpenConnection();
   void CloseConnection();
   bool Connected() const;

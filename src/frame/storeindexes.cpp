@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tessaly {
@@ -25,6 +26,8 @@ void AddMissingIndexes(const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'index'"))) return;
     while (q.next()) existing.insert(q.value(0).toString().toLower());
+    // A listing broken off is no listing: write nothing to such a store.
+    if (q.lastError().isValid()) return;
   }
   static const QRegularExpression name(QStringLiteral("EXISTS\\s+(\\w+)"));
   for (const QString& statement : StoreIndexStatements()) {

@@ -5,6 +5,7 @@
 #include "frame/datamod.h"
 #include "frame/dbgrid.h"
 #include "platform/handler.h"
+#include "support/damagedstore.h"
 #include "support/fixture.h"
 
 using namespace tessaly;
@@ -147,4 +148,55 @@ TEST_F(DataModule, GridCtrlDeleteKeepsGridAndQueryOnTheSameRow) {
   EXPECT_EQ(Scalar("select count(*) from wy_jkdwb where jkdwmc = '二'").toInt(), 0);
   EXPECT_EQ(q->FieldByName("jkdwmc").AsString(), "三");
   EXPECT_EQ(grid.currentIndex().row(), q->RecNo());
+}
+
+TEST_F(DataModule, ListThatBreaksOffAtADamagedPageIsAnErrorNotAShortList) {
+  // Each list the program walks or shows, over a table of 1,000 rows whose
+  // page holding row 600 is damaged: the open fails with SQLite's reason and
+  // the query stays closed, instead of listing the rows before the damage.
+  const struct {
+    const char* table;
+    const char* fill;  // columns and values, i running over 1..1000
+    const char* list;
+    TQuery* TDemoDM::*query;
+    TDataSource* TDemoDM::*source;
+  } cases[] = {
+      {"wy_djb",
+       "(xh, jkdw, pyzjh, drq, hjje, bz) select i, '单位' || i, 'DW', '2024-03-01 00:00:00', 1.5, "
+       "printf('M%04d-', i) || hex(zeroblob(100)) from n",
+       "select * from wy_djb order by iid ", &TDemoDM::qwycx, &TDemoDM::qwycx_s},
+      {"wy_jkdwb", "(jkdwmc, pyzjh) select printf('M%04d-', i) || hex(zeroblob(100)), 'DW' from n",
+       "select * from wy_jkdwb order by iid ", &TDemoDM::qdwf, &TDemoDM::qdwf_s},
+      {"x_spmcb", "(bh, mc, dw) select printf('M%04d-', i) || hex(zeroblob(100)), '', '吨' from n",
+       "select * from x_spmcb order by iid ", &TDemoDM::qwpcx, &TDemoDM::qwpcx_s},
+      {"zgxxb", "(py, zgxm, mm) select 1000 + i, printf('M%04d-', i) || hex(zeroblob(100)), 'x' from n",
+       "select * from zgxxb order by iid ", &TDemoDM::qc, &TDemoDM::qc_s},
+      {"wy_djb_bb", "(xh, jkdw) select i, printf('M%04d-', i) || hex(zeroblob(100)) from n",
+       "select * from wy_djb_bb", &TDemoDM::qkdst, &TDemoDM::qkdst_s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    DemoDM->CloseConnection();
+    test::MakeStore(PathOf(kDatabaseFile));
+    ASSERT_TRUE(DemoDM->OpenConnection());
+    Exec(test::NumbersUpTo(1000) + "insert into " + c.table + c.fill);
+    const int before = Scalar(QString("select count(*) from %1").arg(c.table)).toInt();
+    DemoDM->CloseConnection();
+    ASSERT_GE(test::DamagePagesHolding(PathOf(kDatabaseFile), "M0600-"), 1);
+    ASSERT_TRUE(DemoDM->OpenConnection());
+
+    TQuery* q = DemoDM->*c.query;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(c.list);
+    try {
+      q->Open();
+      ADD_FAILURE() << "listed " << q->RecordCount() << " of " << before << " rows without an error";
+    } catch (const AppError& e) {
+      EXPECT_TRUE(e.Text().contains("malformed")) << e.Text().toStdString();
+    }
+    EXPECT_FALSE(q->Active());
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ((DemoDM->*c.source)->rowCount(), 0);
+  }
 }

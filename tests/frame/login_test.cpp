@@ -1,8 +1,13 @@
 #include <QFile>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "frame/datamod.h"
 #include "frame/dl.h"
@@ -115,23 +120,74 @@ TEST_F(Login, StoredPasswordIsAHashAndPlainTextNeverMatches) {
   EXPECT_FALSE(VerifyPassword(test::kTestPassword, test::kTestPassword));
 }
 
-TEST_F(Login, MissingOrCorruptDatabaseEndsTheProgram) {
-  for (bool corrupt : {false, true}) {
-    QFile::remove(PathOf(kDatabaseFile));
-    if (corrupt) {
-      QFile f(PathOf(kDatabaseFile));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray(2048, 'z'));
+namespace {
+
+// Runs statements on an SQLite file through a connection of its own.
+void ExecOn(const QString& file, const QStringList& statements) {
+  const QString name = QStringLiteral("login_test_other");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    for (const QString& sql : statements) {
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
+TEST_F(Login, DatabaseThatIsNotTheStoreEndsTheProgram) {
+  // Whatever stands in place of the store, the login shows "data error", ends
+  // the program and leaves the file as it was (a missing one is never made).
+  const QString db = PathOf(kDatabaseFile);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"missing", [&] { QFile::remove(db); }},
+      {"not a database",
+       [&] {
+         QFile f(db);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(QByteArray(2048, 'z'));
+       }},
+      {"empty file",
+       [&] {
+         QFile f(db);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+       }},
+      {"another program's database",
+       [&] {
+         QFile::remove(db);
+         ExecOn(db, {"create table notes(id integer primary key, body text)",
+                     "insert into notes(body) values('keep me')"});
+       }},
+      {"the store without its operator table", [&] { ExecOn(db, {"drop table zgxxb"}); }},
+      {"the store without its print table", [&] { ExecOn(db, {"drop table wy_djb_bb"}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoDM->CloseConnection();
+    test::MakeStore(db);
+    c.make();
+    QByteArray before;
+    if (QFile f(db); f.open(QIODevice::ReadOnly)) before = f.readAll();
+    const bool existed = QFile::exists(db);
     prompts.Clear();
     TFormdl dlg;
-    bool result = true;
     QTimer::singleShot(2000, &dlg, [&] { dlg.reject(); });  // only if it hangs
-    result = dlg.Execute();
-    EXPECT_FALSE(result);
+    EXPECT_FALSE(dlg.Execute());
     EXPECT_TRUE(dlg.Terminated());
     EXPECT_EQ(prompts.Texts(), QStringList{"data error"});
-    EXPECT_EQ(QFile::exists(PathOf(kDatabaseFile)), corrupt);  // never made
+    EXPECT_FALSE(DemoDM->Connected());
+    ASSERT_EQ(QFile::exists(db), existed);
+    if (QFile f(db); f.open(QIODevice::ReadOnly)) {
+      EXPECT_EQ(f.readAll(), before);
+    }
   }
 }
 
