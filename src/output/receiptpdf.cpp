@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QThread>
 
 #include "frame/datamod.h"
 #include "output/receiptprint.h"
@@ -33,10 +32,7 @@ QString FileNamePart(const QString& text) {
   return out;
 }
 
-void PauseWithEvents(int ms) {
-  QCoreApplication::processEvents();
-  QThread::msleep(static_cast<unsigned long>(ms));
-}
+void LetEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 TReceiptPdf::TReceiptPdf(TEntryPage* page, TReceiptPrint* print, TReport* report,
                          TJPEGExportFilter* jpeg, TMultiImageList* pageImages, QListWidget* lbfiles)
@@ -60,7 +56,7 @@ void TReceiptPdf::PrepareExportFolders() {
   try {
     QString one = ProgramDir() + QStringLiteral("Exportone");
     if (!QFileInfo(one).isDir()) QDir().mkdir(one);
-    PauseWithEvents(200);
+    LetEventsRun();
     lbfiles_->clear();
     // When Exportone is itself a link, the files behind it belong to the
     // folder elsewhere: nothing is listed or deleted there.
@@ -69,7 +65,7 @@ void TReceiptPdf::PrepareExportFolders() {
       QFileInfo f(lbfiles_->item(i)->text());
       if (f.isFile()) QFile::remove(f.filePath());
     }
-    PauseWithEvents(200);
+    LetEventsRun();
     QString pdf = ProgramDir() + QStringLiteral("Exportpdf");
     if (!QFileInfo(pdf).isDir()) QDir().mkdir(pdf);
   } catch (...) {
@@ -90,15 +86,16 @@ void TReceiptPdf::DeleteFirstPageFiles(const QString& xh) {
 
 void TReceiptPdf::ExportPageFiles(const QString& xh) {
   DemoDM->qkdst->Close();
-  report_->LoadTemplate(TReceiptPrint::TemplatePath());
-  report_->ComposePages();
+  print_->LoadTemplateOrStop();
+  print_->ComposeOrStop();
   report_->ExportPages(*jpeg_, ExportTarget(xh));
-  PauseWithEvents(50);
+  LetEventsRun();
 }
 
 void TReceiptPdf::WritePdfAndShowFolder(const QString& pdfName) {
-  images_->EntryIO().SavePagesAsPDFFile(ProgramDir() + QStringLiteral("Exportpdf/") + pdfName);
-  CurrentShell().OpenFolder(ProgramDir() + QStringLiteral("Exportpdf"));
+  const QString file = ProgramDir() + QStringLiteral("Exportpdf/") + pdfName;
+  images_->EntryIO().SavePagesAsPDFFile(file);
+  OpenFolderOfWrittenFile(ProgramDir() + QStringLiteral("Exportpdf"), file);
 }
 
 void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
@@ -111,6 +108,8 @@ void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
 void TReceiptPdf::MenuItem3Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // A missing or broken template stops the run before any file is touched.
+  print_->LoadTemplateOrStop();
   PrepareExportFolders();
   images_->RemoveAllEntries();
   images_->HoldRefresh();
@@ -136,6 +135,7 @@ void TReceiptPdf::BitBtn39Click() {
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
   page_->ZeroEmptyAmounts(true);
+  print_->LoadTemplateOrStop();
   PrepareExportFolders();
   const QString xh = u.Edit13->text();
   DeleteFirstPageFiles(xh);

@@ -58,7 +58,9 @@ class TReceiptPdf {
   QListWidget* lbfiles_;
 };
 
-// Lets pending window messages run, then waits ms milliseconds.
-void PauseWithEvents(int ms);
+// Lets pending window messages run (the window repaints) while a command
+// works; the operator's input waits.  The export is synchronous, so no
+// pause is needed for files to settle.
+void LetEventsRun();
 
 }  // namespace tessaly

@@ -182,19 +182,36 @@ void TReceiptPrint::PrepareReceipt() {
   report_->ComposePages();
 }
 
+void TReceiptPrint::LoadTemplateOrStop() {
+  if (!report_->LoadTemplate(TemplatePath())) StopWith(QStringLiteral("报表模板没有找到！"), nullptr);
+  if (!report_->CheckTemplate()) throw SilentStop();
+}
+
+void TReceiptPrint::ComposeOrStop() {
+  if (!report_->ComposePages()) throw SilentStop();
+}
+
 void TReceiptPrint::BitBtn2Click() {
   PrepareReceipt();
   report_->OpenPreview();
 }
 
 void TReceiptPrint::BitBtn35Click() {
-  PrepareReceipt();
+  // Unlike the preview, printing stops at a missing or broken template
+  // instead of printing a blank or placeholder sheet.
+  BitBtn10Click();
+  DemoDM->qkdst->Close();
+  LoadTemplateOrStop();
+  ComposeOrStop();
   report_->PrintWithDialog();
 }
 
 void TReceiptPrint::MenuItem1Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // A batch is printed from its preview: a missing or broken template stops
+  // it before the walk.
+  LoadTemplateOrStop();
   EmptyPrintTable();
   // The walk uses the list's own cursor, so the grid follows it.
   for (list->First(); !list->Eof(); list->Next()) {
@@ -204,8 +221,8 @@ void TReceiptPrint::MenuItem1Click() {
   }
   list->First();
   DemoDM->qkdst->Close();
-  report_->LoadTemplate(TemplatePath());
-  report_->ComposePages();
+  LoadTemplateOrStop();
+  ComposeOrStop();
   report_->OpenPreview();
 }
 

@@ -36,6 +36,13 @@ class TReceiptPrint {
   // report/st.rmf below the program folder, built anew at every run.
   static QString TemplatePath();
 
+  // For runs that print or write: loads the template, or stops with one
+  // message when it is missing ("报表模板没有找到！") or broken.
+  void LoadTemplateOrStop();
+  // Composes the print table's rows, or stops after the composition's
+  // message; a run then prints and writes nothing.
+  void ComposeOrStop();
+
  private:
   // Fill, then the template loaded and composed from the rows just written.
   void PrepareReceipt();

@@ -298,7 +298,7 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
     CurrentPrompts().Message(
         QStringLiteral("工作表最多容纳65535条记录，其余%1条记录没有导出。").arg(left));
   CurrentPrompts().Message(QStringLiteral("数据导出完毕！"));
-  CurrentShell().OpenFolder(QFileInfo(name).absolutePath() + QLatin1Char('/'));
+  OpenFolderOfWrittenFile(QFileInfo(name).absolutePath() + QLatin1Char('/'), name);
 }
 
 }  // namespace tessaly

@@ -78,6 +78,17 @@ TEST_F(ReceiptPdf, WritesTheFirstPageAndOpensTheFolder) {
   EXPECT_EQ(QDir(PathOf("Exportpdf")).entryList(QDir::Files).size(), 2);
 }
 
+TEST_F(ReceiptPdf, WithoutAFileManagerTellsWhereThePdfIs) {
+  shell.opens = false;
+  TypeReceipt("东方公司");
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  const QString file = PathOf("Exportpdf/东方公司_1.PDF");
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_TRUE(prompts.LastText().endsWith("\n" + file)) << prompts.LastText().toStdString();
+}
+
 TEST_F(ReceiptPdf, ChecksComeFirstAndEmptyAmountsBecomeZero) {
   page->ui.Edit3->clear();
   page->ui.Edit8->clear();

@@ -226,6 +226,18 @@ TEST_F(QueryExport, AnExistingFileIsReplaced) {
   EXPECT_EQ(prompts.Texts(), QStringList{"数据导出完毕！"});
 }
 
+TEST_F(QueryExport, WithoutAFileManagerTellsWhereTheFileIs) {
+  const QString name = PathOf("list.xls");
+  shell.opens = false;
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  EXPECT_TRUE(test::ReadBiff2(Read(name)).ok);
+  const QStringList texts = prompts.Texts();
+  ASSERT_GE(texts.size(), 2);
+  EXPECT_EQ(texts[texts.size() - 2], "数据导出完毕！");
+  EXPECT_TRUE(texts.back().endsWith("\n" + name)) << texts.back().toStdString();
+}
+
 TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
   // Cancelled save dialog.
   prompts.answers = {QVariant()};

@@ -87,7 +87,11 @@ class RecordingShell : public Shell {
   RecordingShell() { InstallShell(this); }
   ~RecordingShell() override { InstallShell(nullptr); }
   QStringList folders, urls;
-  void OpenFolder(const QString& folder) override { folders << folder; }
+  bool opens = true;  // false: the machine has no file manager
+  bool OpenFolder(const QString& folder) override {
+    folders << folder;
+    return opens;
+  }
   void OpenUrl(const QString& url) override { urls << url; }
 };
 

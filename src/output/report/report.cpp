@@ -59,9 +59,11 @@ bool TReport::LoadTemplate(const QString& fileName) {
   QString last = name.mid(name.lastIndexOf('/') + 1);
   if (!last.contains('.')) name += QStringLiteral(".rmf");
   QFileInfo info(name);
-  if (!info.isFile()) return false;
   QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    templateError_.clear();
+    return false;
+  }
   QByteArray bytes = file.readAll();
   file.close();
 
@@ -77,6 +79,12 @@ bool TReport::LoadTemplate(const QString& fileName) {
     templateError_ = QStringLiteral("报表模板“%1”无效：%2").arg(info.fileName(), error);
   }
   return true;
+}
+
+bool TReport::CheckTemplate() {
+  if (templateError_.isEmpty()) return true;
+  ShowError(templateError_);
+  return false;
 }
 
 void TReport::SetTemplate(const TReportTemplate& t) {

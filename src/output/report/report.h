@@ -39,8 +39,13 @@ class TReport : public QObject {
   // existing file replaces the template and its name is remembered (true); a
   // missing or unreadable file leaves the old template (false).  A file that
   // is not a valid template is taken as it is: the next composition reports
-  // it.  Does nothing (false) while a composition runs.
+  // it.  A missing file after a broken one drops the broken one's error, so
+  // nothing reports a template that is no longer there.  Does nothing
+  // (false) while a composition runs.
   bool LoadTemplate(const QString& fileName);
+  // False, after showing the error as a composition would, when the
+  // template held is broken.
+  bool CheckTemplate();
   // The file of the loaded template (empty before the first load).
   QString FileName() const { return fileName_; }
   // The template held (the empty A4 page before the first load); a broken
