@@ -198,6 +198,7 @@ void TQuery::Delete() {
   if (!active_ || rows_.empty()) throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   int iid = FieldIndex("iid");
   if (iid < 0 || TableName().isEmpty()) throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  CheckDelete();
   QSqlQuery q(owner_->democnn());
   q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
   q.bindValue(":iid", rows_[cur_][iid]);
@@ -218,6 +219,7 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
   int iid = FieldIndex("iid");
   if (col < 0 || iid < 0 || row < 0 || row >= RecordCount())
     throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (BeforeSetField) BeforeSetField(row, fields_[col], value);
   // The field name comes from the query's own result, never from typed text.
   QSqlQuery q(owner_->democnn());
   q.prepare(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(TableName(), fields_[col]));

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,15 @@ class TQuery : public QObject {
   // database reports it; the values of one row may be of other kinds or NULL.
   QMetaType FieldType(int col) const { return types_[col]; }
   QVariant Value(int row, int col) const { return rows_[row][col]; }
+
+  // Checks that may refuse a change of a row made through the query (by a
+  // grid): a check that refuses shows its message and throws SilentStop.
+  std::function<void(int row)> BeforeDelete;
+  std::function<void(int row, const QString& field, const QVariant& value)> BeforeSetField;
+  // Runs BeforeDelete for the current row, so a grid can refuse before it asks.
+  void CheckDelete() const {
+    if (BeforeDelete && RecNo() >= 0) BeforeDelete(RecNo());
+  }
 
   // Deletes the current row from the table the query reads (by its iid).
   void Delete();

@@ -73,6 +73,7 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
     RunHandler([this] {
       TQuery* q = source_->DataSet();
       if (!q->Active() || q->IsEmpty()) return;
+      q->CheckDelete();
       if (CurrentPrompts().AskOkCancel(kAppTitle, QStringLiteral("Delete record?"),
                                        BoxIcon::Question))
         q->Delete();

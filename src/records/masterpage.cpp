@@ -23,6 +23,28 @@ const char* const kItemList = "select * from x_spmcb order by iid ";
 const char* const kDeleteQuestion = "您确定要删除些条记录吗？";
 
 
+// Refuses the deletion of the operator number when it is the built-in
+// operator or when no operator would be left: left is the number of
+// operators that the deletion keeps.
+void CheckOperatorMayGo(const QString& number, qint64 left) {
+  if (number == kBuiltInOperator) StopWith(QStringLiteral("系统默认超级用户不能删除！"));
+  if (left <= 0) StopWith(QStringLiteral("至少要保留一个操作人员，不能删除！"));
+}
+
+// The number of operators whose row is not the one with key iid, or whose
+// number is not py.
+qint64 OperatorsBeside(const char* condition, const char* param, const QVariant& value) {
+  TQuery* q = DemoDM->qcx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select count(*) as n from zgxxb where %1").arg(QLatin1String(condition)));
+  q->ParamByName(QLatin1String(param)).value = value;
+  q->Open();
+  const qint64 n = q->FieldByName("n").AsInteger();
+  q->Close();
+  return n;
+}
+
 // Closes q, gives it text and opens it.
 void Reload(TQuery* q, const char* text) {
   q->Close();
@@ -91,6 +113,21 @@ void TMasterPage::ConfigureGrids() {
   // Number and name of an operator can be edited in the grid; the password
   // column is never shown nor edited there.
   DemoDM->qc_s->SetEditable({QStringLiteral("py"), QStringLiteral("zgxm")});
+  // Whatever the grid does keeps the built-in operator's number and row and
+  // at least one operator.
+  TQuery* list = DemoDM->qc;
+  list->BeforeSetField = [list](int row, const QString& field, const QVariant& value) {
+    if (field.compare(QLatin1String("py"), Qt::CaseInsensitive) != 0) return;
+    const int col = static_cast<int>(list->FieldNames().indexOf(field));
+    if (list->Value(row, col).toString() == kBuiltInOperator && value.toString() != kBuiltInOperator)
+      StopWith(QStringLiteral("系统默认超级用户的编号不能修改！"));
+  };
+  list->BeforeDelete = [list](int row) {
+    const QStringList& fields = list->FieldNames();
+    const QVariant iid = list->Value(row, static_cast<int>(fields.indexOf(QStringLiteral("iid"))));
+    const QString number = list->Value(row, static_cast<int>(fields.indexOf(QStringLiteral("py")))).toString();
+    CheckOperatorMayGo(number, OperatorsBeside("iid<> :iid ", "iid", iid));
+  };
 }
 
 // ---------------------------------------------------------------- payer units
@@ -180,7 +217,7 @@ void TMasterPage::BitBtn15Click() {
   TQuery* list = DemoDM->qc;
   if (list->IsEmpty()) return;
   const QString number = list->FieldByName("py").AsString();
-  if (number == kBuiltInOperator) StopWith(QStringLiteral("系统默认超级用户不能删除！"));
+  CheckOperatorMayGo(number, OperatorsBeside("py<> :py ", "py", number));
   if (!CurrentPrompts().AskYesNo(QString::fromUtf8(kDeleteQuestion))) return;
   TQuery* q = DemoDM->qup;
   q->Close();

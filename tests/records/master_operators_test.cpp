@@ -1,11 +1,13 @@
 // The operator group of the master-data page: saving by number with the
 // password stored as a hash that the login accepts, "删除" refusing the
-// built-in operator while the grid's own Ctrl+Delete and in-place editing do
-// not, and the grid never showing the password column.
+// built-in operator, which neither the grid's Ctrl+Delete nor its in-place
+// editing can delete or renumber either, the last operator always kept, and
+// the grid never showing the password column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <functional>
 
 #include "frame/dl.h"
 #include "frame/password.h"
@@ -166,8 +168,9 @@ TEST_F(Operators, DeleteWithAnEmptyListDoesNothing) {
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
-TEST_F(Operators, GridCtrlDeleteAndInPlaceEditingIgnoreTheBuiltInRule) {
+TEST_F(Operators, GridEditsNamesInPlaceAndDeletesOthers) {
   AddOperator("007", "张三", "pw");
+  AddOperator("008", "王五", "pw");
   page->OpenLists();
   TDBGrid* grid = page->ui.DBGrid4;
 
@@ -182,14 +185,83 @@ TEST_F(Operators, GridCtrlDeleteAndInPlaceEditingIgnoreTheBuiltInRule) {
   QTest::qWait(0);
   EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '007'").toString(), "赵六");
 
-  // The grid's own delete takes the built-in operator too.
-  ClickCell(grid, RowOf("005"), "py");
+  // The grid's own delete takes another operator after its question.
+  ClickCell(grid, RowOf("008"), "py");
   prompts.answers = {true};
   CtrlDelete(grid);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].text, "Delete record?");
-  EXPECT_EQ(Numbers(), QStringList{"007"});
-  EXPECT_EQ(Column(grid, "py"), QStringList{"007"});
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
+  EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
+}
+
+// The built-in operator keeps its number and its row whichever way the
+// operator tries: a key typed into its number in the grid, "删除", or the
+// grid's Ctrl+Delete.  Its name may change.
+TEST_F(Operators, BuiltInOperatorCanBeNeitherRenamedNorDeleted) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  const QString refused = "系统默认超级用户不能删除！";
+
+  // A stray key on its number opens the editor; Enter would store "9".
+  ClickCell(grid, RowOf("005"), "py");
+  QTest::keyClick(grid, Qt::Key_9);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  test::Enter(editor);
+  QTest::qWait(0);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "message");
+  EXPECT_EQ(prompts.boxes[0].text.toStdString(), "系统默认超级用户的编号不能修改！");
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
+  EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
+
+  // Its name can be changed in place.
+  test::DoubleClickCell(grid, RowOf("005"), "zgxm");
+  editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  Type(editor, "管理员");
+  test::Enter(editor);
+  QTest::qWait(0);
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '005'").toString().toStdString(), "管理员");
+
+  // Ctrl+Delete is refused before any question.
+  prompts.Clear();
+  ClickCell(grid, RowOf("005"), "py");
+  prompts.answers = {true};
+  CtrlDelete(grid);
+  EXPECT_EQ(prompts.Texts().join('|').toStdString(), refused.toStdString());
+  // "删除" as before.
+  prompts.Clear();
+  prompts.answers = {true};
+  Click(page->ui.BitBtn15);
+  EXPECT_EQ(prompts.Texts().join('|').toStdString(), refused.toStdString());
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
+  EXPECT_TRUE(LogsIn("005", test::kTestPassword));
+}
+
+// In a store whose built-in operator is gone, the last operator stays, by
+// "删除" and by Ctrl+Delete alike.
+TEST_F(Operators, TheLastOperatorNeverGoes) {
+  Exec("delete from zgxxb");
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  const std::function<void()> ways[] = {
+      [&] { Click(page->ui.BitBtn15); },
+      [&] { CtrlDelete(grid); },
+  };
+  for (const auto& way : ways) {
+    prompts.Clear();
+    prompts.answers = {true};
+    ClickCell(grid, 0, "py");
+    way();
+    EXPECT_EQ(prompts.Texts().join('|').toStdString(), "至少要保留一个操作人员，不能删除！");
+    EXPECT_EQ(Numbers(), QStringList{"007"});
+  }
+  EXPECT_TRUE(LogsIn("007", "pw"));
 }
 
 TEST_F(Operators, PasswordIsNeverShownNorEditable) {
