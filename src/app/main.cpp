@@ -1,19 +1,30 @@
-// Start and end of the program: settings, main window, data module, login
-// (from the main window's first showing), the message loop, settings saved.
+// Start and end of the program: the program folder locked, settings, main
+// window, data module, login (from the main window's first showing), the
+// message loop, settings saved.
 #include <QApplication>
 
 #include "app/formmain.h"
 #include "frame/datamod.h"
 #include "frame/dl.h"
 #include "frame/global.h"
+#include "platform/folderlock.h"
+#include "platform/programdir.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 #include "platform/translations.h"
 
 using namespace tessaly;
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write, which is reported, instead of
+  // ending the program with a cut file.
+  IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   InstallChineseTranslations(&app);
+  // A second program on the same folder stops before it reads or writes
+  // anything there.
+  TFolderLock lock(ProgramDir());
+  if (!lock.Take()) return 1;
   GlobalSettings = new TGlobal;
   QApplication::setApplicationName(kAppTitle);
   int rc = 0;

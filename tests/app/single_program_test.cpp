@@ -1,0 +1,146 @@
+// One program at a time per program folder, tried with the real program: a
+// second one on the same folder does not start and says why, a lock left by a
+// program that was killed is taken over, and a file-size limit at start is
+// reported instead of ending the program.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <list>
+
+#include "frame/datamod.h"
+#include "platform/folderlock.h"
+#include "platform/programdir.h"
+#include "support/fixture.h"
+
+using namespace tessaly;
+
+namespace {
+
+const QString kRunning = QStringLiteral("程序已经在运行");
+
+class SingleProgram : public test::ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    // The program's folder is the folder of its file: a copy of it here.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_PROGRAM), PathOf("tessaly")));
+    store = Bytes(PathOf(kDatabaseFile));
+  }
+  void TearDown() override {
+    for (auto& p : running) {
+      p.process->kill();
+      p.process->waitForFinished(5000);
+    }
+    running.clear();
+    ProgramFolderFixture::TearDown();
+  }
+
+  struct Run {
+    std::unique_ptr<QProcess> process;
+    QByteArray errors;  // what it wrote to its standard error output
+  };
+
+  // Starts the program of the folder; setup runs in the new process before
+  // the program does.
+  Run& Start(std::function<void()> setup = {}) {
+    running.push_back({std::make_unique<QProcess>(), {}});
+    Run& run = running.back();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    run.process->setProcessEnvironment(env);
+    if (setup) run.process->setChildProcessModifier(setup);
+    QObject::connect(run.process.get(), &QProcess::readyReadStandardError, [&run] {
+      run.errors += run.process->readAllStandardError();
+    });
+    run.process->start(PathOf("tessaly"), {});
+    EXPECT_TRUE(run.process->waitForStarted(10000));
+    return run;
+  }
+
+  // The process the lock file names; 0 without a lock file.
+  qint64 LockHolder() {
+    QFile f(PathOf(kLockFileName));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readLine().trimmed().toLongLong();
+  }
+
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  std::list<Run> running;
+  QByteArray store;
+};
+
+TEST_F(SingleProgram, SecondProgramOnTheFolderDoesNotStart) {
+  Run& first = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
+      << first.errors.toStdString();
+
+  // A second program: it says so and goes no further.
+  Run& second = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(second.errors).contains(kRunning); },
+                              20000))
+      << second.errors.toStdString();
+  EXPECT_EQ(LockHolder(), first.process->processId());
+  EXPECT_FALSE(QFile::exists(PathOf("tessaly.ini")));
+  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+
+  // The same refusal as the operator sees it, in a box.
+  TFolderLock third(ProgramDir());
+  EXPECT_FALSE(third.Take());
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "message");
+  EXPECT_TRUE(prompts.boxes[0].text.startsWith(kRunning)) << prompts.boxes[0].text.toStdString();
+  EXPECT_EQ(first.process->state(), QProcess::Running);
+}
+
+TEST_F(SingleProgram, LockOfAKilledProgramIsTakenOver) {
+  Run& crashed = Start();
+  const qint64 pid = crashed.process->processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == pid; }, 20000));
+  crashed.process->kill();
+  ASSERT_TRUE(crashed.process->waitForFinished(10000));
+  ASSERT_EQ(LockHolder(), pid);  // left behind
+
+  Run& next = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == next.process->processId(); }, 20000))
+      << next.errors.toStdString();
+  EXPECT_FALSE(QString::fromUtf8(next.errors).contains(kRunning));
+  EXPECT_EQ(next.process->state(), QProcess::Running);
+
+  next.process->kill();
+  ASSERT_TRUE(next.process->waitForFinished(10000));
+  TFolderLock here(ProgramDir());
+  EXPECT_TRUE(here.Take());
+  EXPECT_TRUE(prompts.boxes.empty());
+}
+
+// With SIGXFSZ at its default a write past the file-size limit would kill
+// the program; it reports the failed lock file instead.
+TEST_F(SingleProgram, FileSizeLimitAtStartIsReportedNotFatal) {
+  Run& run = Start([] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{1, 1};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  const bool said = QTest::qWaitFor(
+      [&] {
+        return run.process->state() == QProcess::NotRunning ||
+               QString::fromUtf8(run.errors).contains(QStringLiteral("无法建立锁文件"));
+      },
+      20000);
+  ASSERT_TRUE(said);
+  EXPECT_FALSE(run.process->state() == QProcess::NotRunning &&
+               run.process->exitStatus() == QProcess::CrashExit)
+      << "ended by signal";
+  EXPECT_TRUE(run.errors.contains("File too large")) << run.errors.toStdString();
+  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+}
+
+}  // namespace
