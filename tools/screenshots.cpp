@@ -164,9 +164,9 @@ int main(int argc, char** argv) {
           // The program folder opened, its folders read from the disk.
           QTreeView* tree = chooser->ui.DirectoryListBox1;
           if (auto* model = qobject_cast<QFileSystemModel*>(tree->model())) {
-            const QModelIndex folder = model->index(ProgramDir().chopped(1));
-            tree->expand(folder);
-            if (!WaitFor([&] { return model->rowCount(folder) >= 3; })) ++failures;
+            const QModelIndex listed = model->index(ProgramDir().chopped(1));
+            tree->expand(listed);
+            if (!WaitFor([&] { return model->rowCount(listed) >= 3; })) ++failures;
             tree->scrollTo(model->index(ProgramDir() + QStringLiteral("数据_备份")));
           }
           Shoot(chooser, "backup-folder-chooser.png");

@@ -1,16 +1,26 @@
 #include "pdf/pdfobjects.h"
 
+#include <QFileDevice>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/safefile.h"
 #include "platform/textformat.h"
 
 namespace tessaly {
 
 void PdfWrite(QIODevice& out, const char* data, qint64 size) {
   if (size <= 0) return;
+  errno = 0;
   const qint64 written = out.write(data, size);
   if (written != size) {
-    QString reason = out.errorString();
+    // The system's reason: the file's own, or errno's where the device has none.
+    const int err = errno;
+    QString reason;
+    if (auto* file = qobject_cast<QFileDevice*>(&out)) reason = FileErrorReason(*file);
+    else reason = out.errorString();
     if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-      reason = QStringLiteral("Stream write error");
+      reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("Write error");
     throw PdfWriteError(reason);
   }
 }

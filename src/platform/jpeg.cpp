@@ -1,7 +1,6 @@
 #include "platform/jpeg.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,8 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -182,18 +183,13 @@ bool WriteJpegFile(const QString& path, const QImage& image, int quality, bool p
                    QString* error) {
   std::vector<uint8_t> bytes;
   if (!EncodeJpeg(image, bytes, quality, progressive, error)) return false;
-  // QSaveFile writes a temporary file and renames it on commit, so a full
-  // disk leaves no truncated picture under the final name.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    SetError(error, file.errorString());
-    return false;
-  }
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-          qint64(bytes.size()) ||
-      !file.commit()) {
-    SetError(error, file.errorString());
-    file.cancelWriting();
+  // Written beside the target and renamed only when complete, so a full disk
+  // leaves no cut picture under the final name.
+  QString reason;
+  if (!WriteFileSafely(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                        qsizetype(bytes.size())),
+                       &reason)) {
+    SetError(error, reason);
     return false;
   }
   return true;

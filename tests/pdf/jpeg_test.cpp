@@ -1,5 +1,6 @@
 // JPEG files through libjpeg: what the page export writes and what the page
 // image list reads back, and files that are not what they claim to be.
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/jpeg.h"
+#include "support/fulldisk.h"
 
 using namespace tessaly;
 
@@ -147,4 +149,29 @@ TEST(Jpeg, WriteFailuresAreReported) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(WriteJpegFile(dir.filePath(QStringLiteral("null.jpg")), QImage(), 100, true, &error));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("null.jpg"))));
+}
+
+// A page file that cannot be written completely (the disk fills up) leaves
+// the older file of that name and names the system's reason.
+TEST(Jpeg, FullDiskKeepsTheOlderFileAndNamesTheReason) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("page0001.jpg"));
+  {
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older page");
+  }
+  QString error;
+  bool written = true;
+  {
+    test::ScopedFileSizeLimit limit(200);
+    ASSERT_TRUE(limit.Ok());
+    written = WriteJpegFile(path, Blocks(QImage::Format_RGB32), 100, true, &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error.toStdString(), "File too large");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("older page"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

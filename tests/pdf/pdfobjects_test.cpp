@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -211,4 +212,24 @@ TEST(PdfObjects, AShortWriteIsAnError) {
   ShortDevice device(10);
   TPdfStreamObject stream("abcdefghijklmnop", 16);
   EXPECT_THROW(stream.EmitTo(device), PdfWriteError);
+}
+
+// A device that says nothing of its own about a failed write: the reason is
+// the system's (errno), never a made-up "Stream write error".
+TEST(PdfObjects, AFailedWriteNamesTheSystemsReason) {
+  class Full : public QIODevice {
+   public:
+    Full() { open(QIODevice::WriteOnly); }
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override {
+      errno = ENOSPC;
+      return -1;
+    }
+  } device;
+  try {
+    EmitText(device, "1 0 obj");
+    ADD_FAILURE() << "no error";
+  } catch (const PdfWriteError& e) {
+    EXPECT_EQ(e.Text().toStdString(), "No space left on device");
+  }
 }

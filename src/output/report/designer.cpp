@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -26,6 +25,7 @@
 #include "platform/handler.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 namespace {
@@ -637,12 +637,12 @@ bool TReportDesigner::Save() {
     if (name.isEmpty()) return false;
     fileName_ = name;
   }
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(TemplateToJson(t_)) < 0 || !file.commit()) {
-    CurrentPrompts().Notice(
-        QStringLiteral("错误"),
-        QStringLiteral("无法保存报表模板“%1”：%2").arg(fileName_, file.errorString()),
-        BoxIcon::Stop);
+  // All or nothing: a save that fails leaves the older template as it was.
+  QString reason;
+  if (!WriteFileSafely(fileName_, TemplateToJson(t_), &reason)) {
+    CurrentPrompts().Notice(QStringLiteral("错误"),
+                            QStringLiteral("无法保存报表模板“%1”：%2").arg(fileName_, reason),
+                            BoxIcon::Stop);
     return false;
   }
   modified_ = false;

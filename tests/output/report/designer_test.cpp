@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include "output/report/report_support.h"
+#include "support/fulldisk.h"
 
 namespace tessaly {
 namespace {
@@ -177,6 +178,37 @@ TEST_F(ReportTest, DesignerKeepsToValuesTheReaderAcceptsAndNeverSavesATemplateIt
   EXPECT_TRUE(prompts.boxes[0].text.contains("模板没有保存")) << prompts.boxes[0].text.toStdString();
   EXPECT_EQ(prompts.boxes[1].kind, "yesno");
   EXPECT_EQ(ReadAll(edgeFile), before);
+}
+
+// A save that cannot write the whole template (the disk fills up) keeps the
+// older file and says why.
+TEST_F(ReportTest, DesignerSaveOnAFullDiskKeepsTheOlderTemplate) {
+  ModalWatchdog watchdog;
+  QString file = Path("t.rmf");
+  WriteFile(file, SmallTemplate("old"));
+  const QByteArray older = ReadAll(file);
+  TReport report;
+  ASSERT_TRUE(report.LoadTemplate(file));
+  bool limited = false;
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    QTimer::singleShot(0, d, [&, d] {
+      QTest::mouseClick(d->findChild<QPushButton*>("btnAddText"), Qt::LeftButton);
+      {
+        ScopedFileSizeLimit limit(older.size() + 8);
+        limited = limit.Ok();
+        QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      }
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+  });
+  prompts.answers.push_back(false);  // not again when closing
+  report.OpenDesigner();
+  ASSERT_TRUE(limited);
+  ASSERT_FALSE(prompts.boxes.empty());
+  EXPECT_EQ(prompts.boxes[0].kind, "notice");
+  EXPECT_TRUE(prompts.boxes[0].text.endsWith("File too large")) << prompts.boxes[0].text.toStdString();
+  EXPECT_TRUE(ReadAll(file) == older);
 }
 
 }  // namespace
