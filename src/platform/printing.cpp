@@ -1,5 +1,6 @@
 #include "platform/printing.h"
 
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
@@ -29,10 +30,23 @@ void InstallPrinting(Printing* p) { installed = p; }
 DialogPrinting::DialogPrinting() = default;
 DialogPrinting::~DialogPrinting() = default;
 
-QPrinter* DialogPrinting::AskPrinter(const PrintRequest& request, QWidget* parent) {
+QPrinter& DialogPrinting::Printer() {
   // Made on first use: a QPrinter talks to the printing system when created.
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  ApplyRequest(*printer_, request);
+  return *printer_;
+}
+
+std::optional<QPageLayout> DialogPrinting::AskPageSetup(const PrintRequest& request,
+                                                        QWidget* parent) {
+  ApplyRequest(Printer(), request);
+  QPageSetupDialog dialog(printer_.get(), parent);
+  dialog.setWindowTitle(QStringLiteral("页面设置"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return printer_->pageLayout();
+}
+
+QPrinter* DialogPrinting::AskPrinter(const PrintRequest& request, QWidget* parent) {
+  ApplyRequest(Printer(), request);
   QPrintDialog dialog(printer_.get(), parent);
   dialog.setWindowTitle(QStringLiteral("打印"));
   if (request.pageCount > 0) dialog.setMinMax(1, request.pageCount);
@@ -40,6 +54,11 @@ QPrinter* DialogPrinting::AskPrinter(const PrintRequest& request, QWidget* paren
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
   if (dialog.exec() != QDialog::Accepted) return nullptr;
   return printer_.get();
+}
+
+std::optional<QPageLayout> PdfFilePrinting::AskPageSetup(const PrintRequest& request, QWidget*) {
+  pageSetupRequests.push_back(request);
+  return pageSetupChoice;
 }
 
 PdfFilePrinting::PdfFilePrinting(const QString& pdfFile) : file_(pdfFile) {}

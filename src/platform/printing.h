@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -28,6 +29,11 @@ class Printing {
   // and valid until the next call.  Paint on it with a QPainter; the page
   // range and the number of copies are the printer's own settings.
   virtual QPrinter* AskPrinter(const PrintRequest& request, QWidget* parent) = 0;
+  // The page-setup dialog on the printer that AskPrinter hands out, preset
+  // with the request's paper.  The operator's paper size, orientation and
+  // margins, or nullopt when cancelled.  A document passes the choice back in
+  // the pageLayout of its next print request.
+  virtual std::optional<QPageLayout> AskPageSetup(const PrintRequest& request, QWidget* parent) = 0;
 };
 
 // The service in use: the real print dialog unless one was installed.
@@ -42,8 +48,10 @@ class DialogPrinting : public Printing {
   DialogPrinting();
   ~DialogPrinting() override;
   QPrinter* AskPrinter(const PrintRequest& request, QWidget* parent) override;
+  std::optional<QPageLayout> AskPageSetup(const PrintRequest& request, QWidget* parent) override;
 
  private:
+  QPrinter& Printer();
   std::unique_ptr<QPrinter> printer_;
 };
 
@@ -59,9 +67,15 @@ class PdfFilePrinting : public Printing {
   int copies = 1;                      // copies chosen in the "dialog"
   int fromPage = 0, toPage = 0;        // page range chosen; 0, 0 for all pages
   std::vector<PrintRequest> requests;  // every request, in order
+  // The page-setup dialog's answer: the layout chosen, nullopt for Cancel.
+  std::optional<QPageLayout> pageSetupChoice;
+  std::vector<PrintRequest> pageSetupRequests;  // every page-setup request, in order
 
   QPrinter* AskPrinter(const PrintRequest& request, QWidget* parent) override;
+  std::optional<QPageLayout> AskPageSetup(const PrintRequest& request, QWidget* parent) override;
   QString FileName() const { return file_; }
+  // The printer of the last confirmed print (nullptr before one).
+  QPrinter* Printer() const { return printer_.get(); }
 
  private:
   QString file_;

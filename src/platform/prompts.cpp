@@ -97,4 +97,13 @@ QString WidgetPrompts::SaveFileNameOverwriting(const QString& caption, const QSt
   return SaveDialog(caption, folder, filter, defaultSuffix, false);
 }
 
+QString WidgetPrompts::OpenFileName(const QString& caption, const QString& folder,
+                                    const QString& filter) {
+  QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
 }  // namespace tessaly

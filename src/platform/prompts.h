@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes, questions, input and save dialogs.  Windows call them through
+// Message boxes, questions, input, open and save dialogs.  Windows call them through
 // CurrentPrompts(); tests install a scripted double.
 #include <QString>
 #include <optional>
@@ -32,6 +32,9 @@ class Prompts {
   // File-save dialog; empty when cancelled.
   virtual QString SaveFileName(const QString& caption, const QString& folder,
                                const QString& filter, const QString& defaultSuffix) = 0;
+  // File-open dialog for an existing file; empty when cancelled.
+  virtual QString OpenFileName(const QString& caption, const QString& folder,
+                               const QString& filter) = 0;
   // File-save dialog that takes an existing file without asking whether to
   // replace it (the worksheet export); by default the plain one.
   virtual QString SaveFileNameOverwriting(const QString& caption, const QString& folder,
@@ -63,6 +66,8 @@ class WidgetPrompts : public Prompts {
                        const QString& defaultSuffix) override;
   QString SaveFileNameOverwriting(const QString& caption, const QString& folder,
                                   const QString& filter, const QString& defaultSuffix) override;
+  QString OpenFileName(const QString& caption, const QString& folder,
+                       const QString& filter) override;
 };
 
 }  // namespace tessaly

@@ -42,6 +42,10 @@ class RealSaveDialogs : public Prompts {
                                   const QString& filter, const QString& suffix) override {
     return WidgetPrompts().SaveFileNameOverwriting(caption, folder, filter, suffix);
   }
+  QString OpenFileName(const QString& caption, const QString& folder,
+                       const QString& filter) override {
+    return scripted_.OpenFileName(caption, folder, filter);
+  }
 
  private:
   test::ScriptedPrompts& scripted_;

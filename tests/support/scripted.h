@@ -13,7 +13,7 @@
 namespace tessaly::test {
 
 struct Box {
-  QString kind;     // "message", "error", "notice", "yesno", "okcancel", "input", "save"
+  QString kind;  // "message", "error", "notice", "yesno", "okcancel", "input", "save", "open"
   QString caption;
   QString text;
   BoxIcon icon = BoxIcon::None;
@@ -24,9 +24,9 @@ class ScriptedPrompts : public Prompts {
   ScriptedPrompts() { InstallPrompts(this); }
   ~ScriptedPrompts() override { InstallPrompts(nullptr); }
 
-  // Answers for questions, input and save dialogs, taken in order: bool for
-  // Yes/No and OK/Cancel, QString (or an invalid QVariant for Cancel) for input
-  // and save.  An unanswered question gets No / Cancel.
+  // Answers for questions, input, open and save dialogs, taken in order: bool
+  // for Yes/No and OK/Cancel, QString (or an invalid QVariant for Cancel) for
+  // input, open and save.  An unanswered question gets No / Cancel.
   std::deque<QVariant> answers;
   std::vector<Box> boxes;
   // Runs when a box is shown, e.g. to act on a modal window opened meanwhile.
@@ -57,6 +57,10 @@ class ScriptedPrompts : public Prompts {
   QString SaveFileName(const QString& caption, const QString&, const QString&,
                        const QString&) override {
     Record({"save", caption, QString()});
+    return Next().toString();
+  }
+  QString OpenFileName(const QString& caption, const QString&, const QString&) override {
+    Record({"open", caption, QString()});
     return Next().toString();
   }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/textformat.h"
@@ -123,7 +124,7 @@ int AlignFlags(const TReportItem& item) {
 }  // namespace
 
 void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& item,
-               const QString& text) {
+               const QString& text, std::vector<TPageText>* texts) {
   QPointF origin(t.margins.left(), t.margins.top());
   switch (item.kind) {
     case TItemKind::Line: {
@@ -161,33 +162,56 @@ void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& i
       painter.save();
       // Text stays inside its item sideways; a little room above and below
       // keeps ascenders and descenders whole.
-      painter.setClipRect(r.adjusted(0, -kUnitsPerMm, 0, kUnitsPerMm), Qt::IntersectClip);
+      QRectF clip = r.adjusted(0, -kUnitsPerMm, 0, kUnitsPerMm);
+      painter.setClipRect(clip, Qt::IntersectClip);
       painter.setFont(f);
       painter.setPen(item.color);
       painter.drawText(inner, AlignFlags(item), text);
+      if (texts) {
+        QRectF drawn = painter.boundingRect(inner, AlignFlags(item), text).intersected(clip);
+        texts->push_back({text, drawn.isEmpty() ? r : drawn});
+      }
       painter.restore();
       break;
     }
   }
 }
 
-void PaintItems(QPainter& painter, const TReportTemplate& t, const ReportRow* row) {
+namespace {
+void PaintAll(QPainter& painter, const TReportTemplate& t, const ReportRow* row,
+              std::vector<TPageText>* texts) {
   for (const TReportItem& item : t.items) {
     QString text;
     if (item.kind == TItemKind::Text) text = row ? SubstituteFields(item.text, *row) : item.text;
-    PaintItem(painter, t, item, text);
+    PaintItem(painter, t, item, text, texts);
   }
+}
+}  // namespace
+
+void PaintItems(QPainter& painter, const TReportTemplate& t, const ReportRow* row) {
+  PaintAll(painter, t, row, nullptr);
 }
 
 TReportPage ComposePage(const TReportTemplate& t, const ReportRow* row) {
   TReportPage page;
   page.sizeMm = t.pageSize;
   QPainter painter(&page.picture);
-  PaintItems(painter, t, row);
+  PaintAll(painter, t, row, &page.texts);
   painter.end();
-  page.picture.setBoundingRect(QRect(0, 0, int(std::ceil(t.pageSize.width() * kUnitsPerMm)),
-                                     int(std::ceil(t.pageSize.height() * kUnitsPerMm))));
+  SetPaperBounds(page);
+  // Reading order: by the millimetre of the top, then from the left.
+  auto line = [](const TPageText& x) { return std::floor(x.rect.top() / kUnitsPerMm); };
+  std::stable_sort(page.texts.begin(), page.texts.end(),
+                   [&](const TPageText& a, const TPageText& b) {
+                     if (line(a) != line(b)) return line(a) < line(b);
+                     return a.rect.left() < b.rect.left();
+                   });
   return page;
+}
+
+void SetPaperBounds(TReportPage& page) {
+  page.picture.setBoundingRect(QRect(0, 0, int(std::ceil(page.sizeMm.width() * kUnitsPerMm)),
+                                     int(std::ceil(page.sizeMm.height() * kUnitsPerMm))));
 }
 
 void DrawPage(QPainter& painter, const TReportPage& page, double pixelsPerMmX,

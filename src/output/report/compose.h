@@ -21,10 +21,18 @@ using ReportRows = std::vector<ReportRow>;
 // Pictures are recorded in tenths of a millimetre.
 constexpr double kUnitsPerMm = 10.0;
 
+// A text as a page prints it, for finding it again on the composed pages.
+struct TPageText {
+  QString text;
+  QRectF rect;  // where it is drawn, in tenths of a millimetre
+  bool operator==(const TPageText&) const = default;
+};
+
 // A composed page.
 struct TReportPage {
   QSizeF sizeMm;     // paper size
   QPicture picture;  // in tenths of a millimetre from the paper's top-left corner
+  std::vector<TPageText> texts;  // in reading order: top to bottom, then left to right
 };
 
 // Text of a value as the report prints it: texts as they stand, numbers in
@@ -45,11 +53,15 @@ QFont ItemFont(const TReportFont& font);
 // corner; with row the fields are filled in, without it (the designer) the
 // item texts are shown as written.
 void PaintItems(QPainter& painter, const TReportTemplate& t, const ReportRow* row);
+// With texts, a text item that draws something adds its text and rectangle.
 void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& item,
-               const QString& text);
+               const QString& text, std::vector<TPageText>* texts = nullptr);
 
 // Composes one page of the template for a row.
 TReportPage ComposePage(const TReportTemplate& t, const ReportRow* row);
+// Gives the page's picture the paper as its bounds (a picture otherwise
+// bounds only what it draws).
+void SetPaperBounds(TReportPage& page);
 
 // Paints a page with its top-left corner at the painter's origin, pixelsPerMm
 // device units to the millimetre.

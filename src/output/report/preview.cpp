@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "output/report/prepared.h"
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/programdir.h"
@@ -42,6 +44,17 @@ class TPreviewPage : public QWidget {
   }
   double PxPerMm() const { return zoom_ * logicalDpiX() / 25.4; }
   static constexpr int kDesk = 12;
+  // Marks a rectangle of the page (tenths of a millimetre); an empty one marks nothing.
+  void SetMark(const QRectF& mark) {
+    mark_ = mark;
+    update();
+  }
+  // The mark in this widget's pixels.
+  QRectF MarkRect() const {
+    double s = PxPerMm() / kUnitsPerMm;
+    return QRectF(kDesk + mark_.x() * s, kDesk + mark_.y() * s, mark_.width() * s,
+                  mark_.height() * s);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -56,10 +69,17 @@ class TPreviewPage : public QWidget {
     p.setClipRect(QRect(QPoint(0, 0), paper.size()));
     DrawPage(p, *page_, PxPerMm());
     p.restore();
+    if (!mark_.isEmpty()) {
+      QRectF m = MarkRect().adjusted(-2, -2, 2, 2);
+      p.fillRect(m, QColor(255, 220, 0, 90));
+      p.setPen(QPen(QColor(230, 0, 0), 2));
+      p.drawRect(m);
+    }
   }
 
  private:
   const TReportPage* page_ = nullptr;
+  QRectF mark_;
   double zoom_ = 1.0;
 };
 
@@ -108,6 +128,10 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
   pageCount_->setObjectName(QStringLiteral("pageCount"));
   next_ = Button(QStringLiteral("下一页"), "btnNext", this);
   last_ = Button(QStringLiteral("末页"), "btnLast", this);
+  load_ = Button(QStringLiteral("打开"), "btnLoad", this);
+  save_ = Button(QStringLiteral("保存"), "btnSave", this);
+  find_ = Button(QStringLiteral("查找"), "btnFind", this);
+  pageSetup_ = Button(QStringLiteral("页面设置"), "btnPageSetup", this);
   print_ = Button(QStringLiteral("打印"), "btnPrint", this);
   export_ = Button(QStringLiteral("导出"), "btnExport", this);
   close_ = Button(QStringLiteral("关闭"), "btnClose", this);
@@ -119,9 +143,28 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
                      static_cast<QWidget*>(next_), static_cast<QWidget*>(last_)})
     bar->addWidget(w);
   bar->addStretch(1);
+  bar->addWidget(load_);
+  bar->addWidget(save_);
+  bar->addWidget(find_);
+  bar->addWidget(pageSetup_);
   bar->addWidget(print_);
   bar->addWidget(export_);
   bar->addWidget(close_);
+
+  // The find bar, shown by the find button.
+  findBar_ = new QWidget(this);
+  findBar_->setObjectName(QStringLiteral("findBar"));
+  auto* findLayout = new QHBoxLayout(findBar_);
+  findLayout->setContentsMargins(0, 0, 0, 0);
+  findText_ = new QLineEdit(findBar_);
+  findText_->setObjectName(QStringLiteral("findText"));
+  findPrev_ = Button(QStringLiteral("上一个"), "btnFindPrev", findBar_);
+  findNext_ = Button(QStringLiteral("下一个"), "btnFindNext", findBar_);
+  findLayout->addWidget(new QLabel(QStringLiteral("查找内容"), findBar_));
+  findLayout->addWidget(findText_, 1);
+  findLayout->addWidget(findPrev_);
+  findLayout->addWidget(findNext_);
+  findBar_->hide();
 
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("pageScroll"));
@@ -136,6 +179,7 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
+  layout->addWidget(findBar_);
   layout->addWidget(scroll_, 1);
   layout->addWidget(status_);
 
@@ -150,6 +194,18 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
   connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) {
     if (v - 1 != current_) GoToPage(v - 1);
   });
+  connect(load_, &QPushButton::clicked, this, [this] { RunHandler([this] { LoadClicked(); }); });
+  connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { SaveClicked(); }); });
+  connect(find_, &QPushButton::clicked, this, [this] { RunHandler([this] { ShowFindBar(); }); });
+  connect(pageSetup_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { report_->PageSetup(); }); });
+  connect(findNext_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { FindNext(true); }); });
+  connect(findPrev_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { FindNext(false); }); });
+  connect(findText_, &QLineEdit::returnPressed, this,
+          [this] { RunHandler([this] { FindNext(true); }); });
+  connect(findText_, &QLineEdit::textEdited, this, [this] { ClearHit(); });
   connect(print_, &QPushButton::clicked, this, [this] { RunHandler([this] { PrintClicked(); }); });
   connect(export_, &QPushButton::clicked, this,
           [this] { RunHandler([this] { ExportClicked(); }); });
@@ -171,10 +227,16 @@ void TReportPreview::showEvent(QShowEvent* e) {
 
 void TReportPreview::Compose() {
   report_->ComposePages();
+  ShowNewPages();
+  emit Composed(report_->PageCount());
+}
+
+void TReportPreview::ShowNewPages() {
+  hitPage_ = hitText_ = -1;
   current_ = report_->PageCount() > 0 ? 0 : -1;
   status_->setText(report_->PageCount() > 0 ? QString() : QStringLiteral("没有可显示的页面。"));
   Refresh();
-  emit Composed(report_->PageCount());
+  scroll_->verticalScrollBar()->setValue(0);
 }
 
 double TReportPreview::EffectiveZoom() const {
@@ -226,6 +288,10 @@ void TReportPreview::Refresh() {
   if (current_ >= n) current_ = n - 1;
   if (current_ < 0 && n > 0) current_ = 0;
   view_->SetPage(current_ >= 0 ? &report_->Pages()[size_t(current_)] : nullptr, EffectiveZoom());
+  bool marked = hitPage_ >= 0 && hitPage_ == current_ && hitPage_ < n &&
+                hitText_ < int(report_->Pages()[size_t(hitPage_)].texts.size());
+  view_->SetMark(marked ? report_->Pages()[size_t(hitPage_)].texts[size_t(hitText_)].rect
+                        : QRectF());
   {
     QSignalBlocker block(pageBox_);
     pageBox_->setRange(n == 0 ? 0 : 1, std::max(n, 0));
@@ -238,6 +304,10 @@ void TReportPreview::Refresh() {
   next_->setEnabled(has && current_ < n - 1);
   last_->setEnabled(has && current_ < n - 1);
   pageBox_->setEnabled(has);
+  save_->setEnabled(has);
+  find_->setEnabled(has);
+  findPrev_->setEnabled(has);
+  findNext_->setEnabled(has);
   print_->setEnabled(has);
   export_->setEnabled(has && !TExportFilter::Registered().empty());
 }
@@ -248,7 +318,25 @@ void TReportPreview::resizeEvent(QResizeEvent* e) {
 }
 
 void TReportPreview::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Find)) {
+    RunHandler([this] { ShowFindBar(); });
+    return;
+  }
+  if (e->matches(QKeySequence::FindNext) || e->matches(QKeySequence::FindPrevious)) {
+    bool forward = e->matches(QKeySequence::FindNext);
+    RunHandler([this, forward] { FindNext(forward); });
+    return;
+  }
   switch (e->key()) {
+    case Qt::Key_Escape:
+      // Escape closes the find bar first, the window after.
+      if (findBar_->isVisible()) {
+        findBar_->hide();
+        ClearHit();
+        setFocus();
+        return;
+      }
+      break;
     case Qt::Key_PageDown: GoToPage(current_ + 1); return;
     case Qt::Key_PageUp: GoToPage(current_ - 1); return;
     case Qt::Key_Home:
@@ -301,6 +389,81 @@ void TReportPreview::ExportClicked() {
       filter->Extension());
   if (name.isEmpty()) return;
   report_->ExportPages(*filter, name);
+}
+
+void TReportPreview::LoadClicked() {
+  QString name = CurrentPrompts().OpenFileName(
+      QStringLiteral("打开报表"), ProgramDir(),
+      QStringLiteral("报表文件 (*.%1)").arg(QLatin1String(kPreparedExtension)));
+  if (name.isEmpty()) return;
+  if (!report_->LoadPreparedReport(name)) return;
+  setWindowTitle(QStringLiteral("打印预览 - %1").arg(QFileInfo(name).fileName()));
+  ShowNewPages();
+}
+
+void TReportPreview::SaveClicked() {
+  if (report_->PageCount() == 0) return;
+  QString name = CurrentPrompts().SaveFileName(
+      QStringLiteral("保存报表"), ProgramDir(),
+      QStringLiteral("报表文件 (*.%1)").arg(QLatin1String(kPreparedExtension)),
+      QLatin1String(kPreparedExtension));
+  if (name.isEmpty()) return;
+  report_->SavePreparedReport(name);
+}
+
+void TReportPreview::ShowFindBar() {
+  findBar_->show();
+  findText_->setFocus();
+  findText_->selectAll();
+}
+
+void TReportPreview::ClearHit() {
+  hitPage_ = hitText_ = -1;
+  view_->SetMark(QRectF());
+}
+
+bool TReportPreview::FindNext(bool forward) {
+  const QString needle = findText_->text();
+  const auto& pages = report_->Pages();
+  if (needle.isEmpty() || pages.empty() || current_ < 0) return false;
+  // Every text of every page in one row; the search walks it round.
+  std::vector<std::pair<int, int>> all;
+  int firstOfCurrent = 0;
+  for (int p = 0; p < int(pages.size()); ++p) {
+    if (p == current_) firstOfCurrent = int(all.size());
+    for (int k = 0; k < int(pages[size_t(p)].texts.size()); ++k) all.emplace_back(p, k);
+  }
+  const int total = int(all.size());
+  int from;  // the position before the first one looked at
+  if (hitPage_ == current_ && hitText_ >= 0) {
+    from = int(std::find(all.begin(), all.end(), std::make_pair(hitPage_, hitText_)) - all.begin());
+  } else if (forward) {
+    from = firstOfCurrent - 1;
+  } else {
+    from = firstOfCurrent + int(pages[size_t(current_)].texts.size());
+  }
+  const int step = forward ? 1 : -1;
+  for (int i = 1; i <= total; ++i) {
+    int at = ((from + step * i) % total + total) % total;
+    auto [p, k] = all[size_t(at)];
+    if (!pages[size_t(p)].texts[size_t(k)].text.contains(needle, Qt::CaseInsensitive)) continue;
+    bool wrapped = forward ? from + i >= total : from - i < 0;
+    hitPage_ = p;
+    hitText_ = k;
+    GoToPage(p);
+    QRectF mark = view_->MarkRect();
+    scroll_->ensureVisible(int(mark.center().x()), int(mark.center().y()),
+                           int(mark.width() / 2) + 40, int(mark.height() / 2) + 40);
+    QString where = QStringLiteral("“%1”在第 %2 页").arg(needle).arg(p + 1);
+    if (wrapped)
+      where += forward ? QStringLiteral("（已从第一页起继续查找）")
+                       : QStringLiteral("（已从最后一页起继续查找）");
+    status_->setText(where);
+    return true;
+  }
+  ClearHit();
+  status_->setText(QStringLiteral("找不到“%1”。").arg(needle));
+  return false;
 }
 
 }  // namespace tessaly

@@ -1,12 +1,14 @@
 #pragma once
-// The modal preview window: one page at a time, zoom, page navigation,
-// print, export and close.  It composes the report's pages itself, from a
-// 10 ms timer once it is shown.
+// The modal preview window: one page at a time, zoom, page navigation, load
+// and save of prepared-report files, find, page setup, print, export and
+// close.  It composes the report's pages itself, from a 10 ms timer once it
+// is shown.
 #include <QDialog>
 #include <QPointer>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -32,6 +34,10 @@ class TReportPreview : public QDialog {
   // "1 / 2" as the navigator shows it.
   QString PageText() const;
   TReport* Report() const { return report_; }
+  // The find bar's text searched forwards or backwards from the current
+  // page or the last hit, wrapping around; the page with the hit is shown
+  // and the hit marked.  False when no page holds the text.
+  bool FindNext(bool forward = true);
 
  signals:
   // The preview has composed its pages (count 0 after an error).
@@ -44,9 +50,15 @@ class TReportPreview : public QDialog {
 
  private:
   void Compose();
+  // The first of new pages, nothing found yet.
+  void ShowNewPages();
   void Refresh();
   void PrintClicked();
   void ExportClicked();
+  void LoadClicked();
+  void SaveClicked();
+  void ShowFindBar();
+  void ClearHit();
   void ZoomChosen(int index);
 
   TReport* report_;
@@ -54,9 +66,14 @@ class TReportPreview : public QDialog {
   int current_ = -1;
   ZoomMode zoomMode_ = ZoomMode::FitWidth;
   double zoom_ = 1.0;
+  int hitPage_ = -1, hitText_ = -1;  // the last hit of find
 
   QComboBox* zoomBox_;
-  QPushButton *first_, *prev_, *next_, *last_, *print_, *export_, *close_;
+  QPushButton *first_, *prev_, *next_, *last_, *load_, *save_, *find_, *pageSetup_, *print_,
+      *export_, *close_;
+  QWidget* findBar_;
+  QLineEdit* findText_;
+  QPushButton *findPrev_, *findNext_;
   QSpinBox* pageBox_;
   QLabel* pageCount_;
   QLabel* status_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -9,10 +10,12 @@
 #include <QWidget>
 
 #include "output/report/designer.h"
+#include "output/report/prepared.h"
 #include "output/report/preview.h"
 #include "platform/handler.h"
 #include "platform/printing.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 namespace {
@@ -28,8 +31,7 @@ struct BusyGuard {
   ~BusyGuard() { flag = false; }
 };
 
-QPageLayout LayoutOf(const TReportTemplate& t) {
-  QSizeF size = t.pageSize;
+QPageLayout LayoutOf(QSizeF size) {
   auto orientation = QPageLayout::Portrait;
   if (size.width() > size.height()) {
     size.transpose();
@@ -64,6 +66,7 @@ bool TReport::LoadTemplate(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray bytes = file.readAll();
   file.close();
+  pageSetup_.reset();
 
   QString error;
   std::optional<TReportTemplate> t = ParseTemplate(bytes, &error);
@@ -82,16 +85,20 @@ bool TReport::LoadTemplate(const QString& fileName) {
 void TReport::SetTemplate(const TReportTemplate& t) {
   template_ = t;
   templateError_.clear();
+  pageSetup_.reset();
 }
 
-void TReport::ClearPages() { pages_.clear(); }
+void TReport::ClearPages() {
+  pages_.clear();
+  pagesFromFile_ = false;
+}
 
 bool TReport::ComposePages() {
   if (busy_) return false;
   QString error;
   {
     BusyGuard guard(busy_);
-    pages_.clear();
+    ClearPages();
     try {
       if (!templateError_.isEmpty()) throw AppError(templateError_);
       ReportRows rows;
@@ -129,17 +136,36 @@ void TReport::OpenPreview() {
   preview.exec();
 }
 
-bool TReport::PrintWithDialog() {
-  if (busy_) return false;
+PrintRequest TReport::Request() const {
   PrintRequest request;
   request.documentName =
       template_.title.isEmpty() ? QFileInfo(fileName_).completeBaseName() : template_.title;
-  request.pageLayout = LayoutOf(template_);
+  if (pagesFromFile_) request.documentName = QFileInfo(preparedName_).completeBaseName();
+  if (pageSetup_)
+    request.pageLayout = *pageSetup_;
+  else
+    request.pageLayout =
+        LayoutOf(pagesFromFile_ && !pages_.empty() ? pages_.front().sizeMm : template_.pageSize);
   request.pageCount = PageCount();
   request.collate = false;
-  QPrinter* printer = CurrentPrinting().AskPrinter(request, OwnerWindow());
+  return request;
+}
+
+bool TReport::PageSetup() {
+  if (busy_) return false;
+  std::optional<QPageLayout> chosen = CurrentPrinting().AskPageSetup(Request(), OwnerWindow());
+  if (!chosen) return false;
+  pageSetup_ = *chosen;
+  return true;
+}
+
+bool TReport::PrintWithDialog() {
+  if (busy_) return false;
+  QPrinter* printer = CurrentPrinting().AskPrinter(Request(), OwnerWindow());
   if (!printer) return false;
-  if (!ComposePages() || pages_.empty()) return false;
+  // Pages of a prepared-report file are printed as they are.
+  if (!pagesFromFile_ && !ComposePages()) return false;
+  if (pages_.empty()) return false;
 
   const int n = PageCount();
   int from = 1, to = n;
@@ -179,6 +205,52 @@ bool TReport::PrintWithDialog() {
     DrawPage(painter, pages[size_t(p - 1)], pxPerMmX, pxPerMmY);
   }
   painter.end();
+  return true;
+}
+
+bool TReport::SavePreparedReport(const QString& fileName) {
+  QString reason;
+  if (!WriteFileSafely(fileName, PreparedReportBytes(pages_), &reason)) {
+    ShowError(
+        QStringLiteral("无法保存报表文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), reason));
+    return false;
+  }
+  return true;
+}
+
+bool TReport::LoadPreparedReport(const QString& fileName) {
+  if (busy_) return false;
+  const QString shown = QDir::toNativeSeparators(fileName);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowError(QStringLiteral("无法打开报表文件“%1”：%2").arg(shown, FileErrorReason(file)));
+    return false;
+  }
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    ShowError(QStringLiteral("无法读取报表文件“%1”：%2").arg(shown, FileErrorReason(file)));
+    return false;
+  }
+  PreparedFault fault = PreparedFault::Damaged;
+  std::optional<std::vector<TReportPage>> pages = ParsePreparedReport(bytes, &fault);
+  if (!pages) {
+    switch (fault) {
+      case PreparedFault::Foreign:
+        ShowError(QStringLiteral("“%1”不是本程序保存的报表文件。").arg(shown));
+        break;
+      case PreparedFault::Newer:
+        ShowError(QStringLiteral("报表文件“%1”由较新的版本保存，无法打开。").arg(shown));
+        break;
+      case PreparedFault::Damaged:
+        ShowError(QStringLiteral("报表文件“%1”已损坏，无法打开。").arg(shown));
+        break;
+    }
+    return false;
+  }
+  pages_ = std::move(*pages);
+  pagesFromFile_ = true;
+  preparedName_ = fileName;
+  pageSetup_.reset();
   return true;
 }
 

@@ -8,6 +8,7 @@
 //   report.ComposePages();
 //   report.OpenPreview();
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include "output/report/compose.h"
 #include "output/report/exportfilter.h"
 #include "output/report/template.h"
+#include "platform/printing.h"
 
 namespace tessaly {
 
@@ -70,6 +72,23 @@ class TReport : public QObject {
   // chosen range (true when printed).  Does nothing while a composition runs.
   bool PrintWithDialog();
 
+  // Writes the pages to a prepared-report file, all or nothing (true).  A
+  // failure is shown in the box captioned "错误" with the system's reason and
+  // leaves any older file as it was (false).
+  bool SavePreparedReport(const QString& fileName);
+  // Replaces the pages by those of a prepared-report file (true); printing
+  // and exporting then use them as they are, without composing.  A missing,
+  // foreign or damaged file is shown in the box captioned "错误" and leaves
+  // the pages as they were (false).
+  bool LoadPreparedReport(const QString& fileName);
+  // True while the pages are those of a prepared-report file.
+  bool PagesFromFile() const { return pagesFromFile_; }
+
+  // The page-setup dialog (CurrentPrinting()) for the paper of the pages (or
+  // of the template); the choice holds for the prints of these pages until a
+  // template or a prepared-report file is loaded (true when chosen).
+  bool PageSetup();
+
   // With pages, hands each page in order to the filter, letting pending
   // window messages run before each; without pages, nothing.  Errors of the
   // filter (AppError) reach the caller.
@@ -94,11 +113,17 @@ class TReport : public QObject {
   void DesignerOpened(QWidget* designer);
 
  private:
+  // What the print and page-setup dialogs are asked for these pages.
+  PrintRequest Request() const;
+
   std::function<ReportRows()> provider_;
   TReportTemplate template_;
   QString templateError_;
   QString fileName_;
   std::vector<TReportPage> pages_;
+  bool pagesFromFile_ = false;
+  QString preparedName_;
+  std::optional<QPageLayout> pageSetup_;
   bool busy_ = false;
   QPointer<QWidget> owner_;
 };
