@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "frame/datamod.h"
+#include "frame/money.h"
 #include "frame/ownfiles.h"
 #include "platform/focus.h"
 #include "platform/handler.h"
@@ -131,7 +132,10 @@ void TQueryPage::BitBtn6Click() {
 
   list->Open();
   sum->Open();
-  ui.ssbb2Panel1->setText(FloatToStr(sum->FieldByName(QStringLiteral("expr1001")).AsFloat()));
+  // The store adds doubles: a sum of whole cents comes back with noise in
+  // its last digits, so it is rounded to cents before it is shown.
+  ui.ssbb2Panel1->setText(
+      FloatToStr(RoundToPlaces(2, sum->FieldByName(QStringLiteral("expr1001")).AsFloat())));
   sum->Close();
 }
 

@@ -92,6 +92,23 @@ TEST_F(QuerySearch, PercentAndUnderscoreTypedInThePayerFilterMatchThemselves) {
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
 
+TEST_F(QuerySearch, SumOfManyTotalsIsTheExactSumToTheCent) {
+  // 3,000 totals of whole cents, up to 99,999.99; the store adds them as
+  // doubles, the panel shows the decimal sum.
+  Exec("delete from wy_djb");
+  Exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+       "insert into wy_djb(xh, jkdw, pyzjh, drq, hjje) "
+       "select i, 'x', 'X', '2024-03-02 00:00:00', ((i * 7919) % 10000000) / 100.0 from n");
+  qint64 cents = 0;
+  for (qint64 i = 1; i <= 3000; ++i) cents += (i * 7919) % 10000000;
+  QString exact = QString::number(cents / 100);
+  if (cents % 100) exact += QString(".%1").arg(cents % 100, 2, 10, QChar('0'));
+  while (exact.contains('.') && exact.endsWith('0')) exact.chop(1);
+  Search();
+  EXPECT_EQ(Listed().size(), 3000);
+  EXPECT_EQ(SumPanel(), exact);
+}
+
 TEST_F(QuerySearch, FilterTextIsAValueNeverStatementText) {
   Search("x' or '1'='1", "", "", "");
   EXPECT_EQ(Listed(), QList<qint64>{});
