@@ -60,6 +60,10 @@ PlaceCells AmountDigitCells(long double amount, bool isTotal) {
   return c;
 }
 
+bool FitsDigitCells(long double amount) {
+  return IntegerPart(RoundToPlaces(2, static_cast<double>(amount))).size() <= 6;
+}
+
 PlaceCells CapitalCells(const PlaceCells& cells) {
   PlaceCells dx;
   bool above = false;  // at or above the place of "￥"

@@ -15,6 +15,9 @@ using PlaceCells = std::array<QString, 8>;
 // that rounds below one shows no units digit and no "￥"; the total always
 // shows its units digit and its two decimals.
 PlaceCells AmountDigitCells(long double amount, bool isTotal);
+// True when the cells can show the amount: rounded to cents, its integer part
+// has at most six characters (from -99,999.99 to 999,999.99).
+bool FitsDigitCells(long double amount);
 // Capital numerals of the total's digit cells.
 PlaceCells CapitalCells(const PlaceCells& totalCells);
 

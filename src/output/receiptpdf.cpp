@@ -108,6 +108,7 @@ void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
 void TReceiptPdf::MenuItem3Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  TReceiptPrint::CheckListAmountsFit();
   // A missing or broken template stops the run before any file is touched.
   print_->LoadTemplateOrStop();
   PrepareExportFolders();
@@ -135,6 +136,7 @@ void TReceiptPdf::BitBtn39Click() {
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
   page_->ZeroEmptyAmounts(true);
+  print_->CheckAmountsFit();
   print_->LoadTemplateOrStop();
   PrepareExportFolders();
   const QString xh = u.Edit13->text();

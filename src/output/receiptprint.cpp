@@ -6,6 +6,7 @@
 
 #include "frame/datamod.h"
 #include "frame/global.h"
+#include "frame/money.h"
 #include "frame/ownfiles.h"
 #include "frame/pinyin.h"
 #include "output/digitcells.h"
@@ -68,6 +69,22 @@ void SetNumberOrEmpty(TParam& p, const QString& text) {
   else p.SetFloat(v);
 }
 
+// The first of the amount texts (je1..je4, hjje, je5) the digit cells cannot
+// show, in the "0.00" form; empty when all fit.
+QString AmountBeyondTheForm(const QStringList& texts) {
+  for (const QString& text : texts) {
+    long double v = 0;
+    if (TryStrToFloat(text, v) && !FitsDigitCells(v))
+      return FormatFloat00(RoundToPlaces(2, static_cast<double>(v)));
+  }
+  return {};
+}
+
+[[noreturn]] void RefuseAmount(const QString& xh, const QString& amount) {
+  StopWith(QStringLiteral("单据NO.%1的金额%2超出收据能打印的范围（-99999.99至999999.99），不能打印！")
+               .arg(xh, amount));
+}
+
 }  // namespace
 
 std::vector<QVariantMap> ReadPrintTable() {
@@ -93,6 +110,7 @@ void TReceiptPrint::BitBtn10Click() {
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
   page_->ZeroEmptyAmounts(false);
   if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("请点击新增按钮！"), nullptr);
+  CheckAmountsFit();
   EmptyPrintTable();
   InsertPrintRow();
 }
@@ -100,7 +118,39 @@ void TReceiptPrint::BitBtn10Click() {
 void TReceiptPrint::print2Click() {
   page_->SaveNamesToSettings();
   page_->ZeroEmptyAmounts(false);
+  CheckAmountsFit();
   InsertPrintRow();
+}
+
+void TReceiptPrint::CheckAmountsFit() {
+  auto& u = page_->ui;
+  QStringList texts;
+  for (QLineEdit* box : {u.Edit3, u.Edit4, u.Edit5, u.Edit6, u.Edit8, u.Edit42}) texts << box->text();
+  const QString beyond = AmountBeyondTheForm(texts);
+  if (!beyond.isEmpty()) RefuseAmount(u.Edit13->text(), beyond);
+}
+
+void TReceiptPrint::CheckListAmountsFit() {
+  // Read from the list's rows as a load puts them on the entry page, without
+  // walking the list; the refused receipt becomes the current row.
+  TQuery* list = DemoDM->qwycx;
+  const QStringList& names = list->FieldNames();
+  auto column = [&names](const char* name) {
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  };
+  const int xh = column("xh");
+  std::vector<int> amounts;
+  for (const char* name : {"je1", "je2", "je3", "je4", "hjje", "je5"}) amounts.push_back(column(name));
+  for (int row = 0; row < list->RecordCount(); ++row) {
+    QStringList texts;
+    for (int c : amounts) texts << (c < 0 ? QString() : DisplayText(names[c], list->Value(row, c)));
+    const QString beyond = AmountBeyondTheForm(texts);
+    if (beyond.isEmpty()) continue;
+    list->SetRecNo(row);
+    RefuseAmount(xh < 0 ? QString() : DisplayText(names[xh], list->Value(row, xh)), beyond);
+  }
 }
 
 void TReceiptPrint::EmptyPrintTable() {
@@ -209,6 +259,7 @@ void TReceiptPrint::BitBtn35Click() {
 void TReceiptPrint::MenuItem1Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  CheckListAmountsFit();
   // A batch is printed from its preview: a missing or broken template stops
   // it before the walk.
   LoadTemplateOrStop();

@@ -33,6 +33,13 @@ class TReceiptPrint {
   // preview of all of them.
   void MenuItem1Click();
 
+  // The receipt form has digit cells up to the hundred-thousands: an amount
+  // or total it cannot show stops the run with a message naming the receipt
+  // and the limit, before the print table or any file changes.  Texts that
+  // are no numbers pass; their conversion reports them.
+  void CheckAmountsFit();  // the receipt on the entry page
+  static void CheckListAmountsFit();  // every receipt of the query list
+
   // report/st.rmf below the program folder, built anew at every run.
   static QString TemplatePath();
 

@@ -97,3 +97,33 @@ TEST_F(Batch, PdfHoldsTheFirstPageOfEveryReceiptInListOrder) {
   EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
   EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
 }
+
+TEST_F(Batch, AReceiptTheFormCannotShowStopsBothRunsBeforeAnythingChanges) {
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
+  Exec("insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, jffs) values(14, '丁单位', ?, '水费', 1000000, 1000000, '现金')",
+       {today});
+  Exec("insert into wy_djb_bb(xh) values(99)");
+  ClickTab(0);
+  ClickTab(1);
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 4);
+  int previews = 0;
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened, [&](QWidget* w) {
+    ++previews;
+    w->close();
+  });
+  const QString refused = "单据NO.14的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！";
+  for (QAction* command : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
+    DemoDM->qwycx->SetRecNo(0);
+    prompts.Clear();
+    Choose(command);
+    EXPECT_EQ(prompts.Texts(), QStringList{refused});
+    EXPECT_EQ(DemoDM->qwycx->RecNo(), 3);  // the refused receipt is the current row
+    auto rows = Rows("select xh from wy_djb_bb");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["xh"].toInt(), 99);
+  }
+  EXPECT_EQ(previews, 0);
+  EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
+  EXPECT_FALSE(QDir(PathOf("Exportpdf")).exists());
+  EXPECT_TRUE(shell.folders.isEmpty());
+}

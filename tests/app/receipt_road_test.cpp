@@ -114,3 +114,26 @@ TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
   QTest::mouseClick(window->TabSheet2->ui.BitBtn6, Qt::LeftButton);
   EXPECT_EQ(window->TabSheet2->ui.ssbb2Panel1->text(), "1102.53");
 }
+
+TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores) {
+  PdfFilePrinting printing(PathOf("paper.pdf"));
+  InstallPrinting(&printing);
+  StartMainWindow();
+  auto& u = window->TabSheet1->ui;
+  ASSERT_TRUE(u.ccbb1->isChecked());
+  u.ComboBox1->setFocus();
+  test::Type(u.ComboBox1, "甲单位");
+  test::Retype(u.Edit25, "水费");
+  test::Retype(u.Edit3, "1000000");
+  QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+  InstallPrinting(nullptr);
+  EXPECT_EQ(prompts.Texts(),
+            QStringList{"单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
+  auto stored = Rows("select hjje from wy_djb");
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0]["hjje"].toDouble(), 1000000);
+  EXPECT_TRUE(printing.requests.empty());
+  EXPECT_FALSE(QFile::exists(PathOf("paper.pdf")));
+  EXPECT_TRUE(Rows("select xh from wy_djb_bb").isEmpty());
+  EXPECT_EQ(u.Edit13->text(), "1");  // the saved receipt stays on the page
+}

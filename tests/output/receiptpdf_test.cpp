@@ -113,6 +113,18 @@ TEST_F(ReceiptPdf, ChecksComeFirstAndEmptyAmountsBecomeZero) {
   EXPECT_TRUE(shell.folders.isEmpty());
 }
 
+TEST_F(ReceiptPdf, AnAmountTheFormCannotShowWritesNothing) {
+  TypeMinimalReceipt("东方公司", "1000000");
+  Exec("insert into wy_djb_bb(xh) values(99)");
+  EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  EXPECT_EQ(prompts.Texts(),
+            QStringList{"单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
+  EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
+  EXPECT_FALSE(QDir(PathOf("Exportpdf")).exists());
+  EXPECT_TRUE(shell.folders.isEmpty());
+  EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 1);
+}
+
 TEST_F(ReceiptPdf, PreparationEmptiesExportoneButKeepsFoldersAndHiddenOnes) {
   QDir(Folder()).mkpath("Exportone/sub/deeper");
   QDir(Folder()).mkpath("Exportone/.hidden");

@@ -187,3 +187,61 @@ TEST_F(ReceiptPrint, AppendAddsARowWithoutChecks) {
   EXPECT_EQ(GlobalSettings->cny, "出纳丁");
   EXPECT_TRUE(prompts.boxes.empty());
 }
+
+namespace {
+QString Refused(const QString& xh, const QString& amount) {
+  return QString("单据NO.%1的金额%2超出收据能打印的范围（-99999.99至999999.99），不能打印！").arg(xh, amount);
+}
+}  // namespace
+
+TEST_F(ReceiptPrint, AmountsTheFormCannotShowAreRefusedBeforeThePrintTableChanges) {
+  struct Case {
+    const char *row1, *row2;
+    const char* refused;  // the amount the message names; empty when it prints
+  };
+  const Case cases[] = {
+      {"999999.99", "0", ""},           {"-99999.99", "0", ""},
+      {"1000000", "0", "1000000.00"},   {"999999.996", "0", "1000000.00"},  // rounds up to the limit
+      {"-100000", "0", "-100000.00"},   {"600000", "600000", "1200000.00"},  // the total alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row1) + " + " + c.row2);
+    page->BitBtn1Click();
+    TypeReceipt("某某单位", c.row1);
+    test::Retype(page->ui.Edit4, c.row2);
+    Exec("delete from wy_djb_bb");
+    Exec("insert into wy_djb_bb(xh) values(99)");
+    prompts.Clear();
+    const bool printed = RunHandler([&] { print->BitBtn10Click(); });
+    if (*c.refused) {
+      EXPECT_FALSE(printed);
+      EXPECT_EQ(prompts.Texts(), QStringList{Refused("1", c.refused)});
+      auto rows = Rows("select xh from wy_djb_bb");
+      ASSERT_EQ(rows.size(), 1);
+      EXPECT_EQ(rows[0]["xh"].toInt(), 99);  // untouched
+    } else {
+      EXPECT_TRUE(printed);
+      EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+      EXPECT_EQ(PrintRow()["xh"].toInt(), 1);
+    }
+  }
+
+  // Preview and print open nothing; the batch twin refuses as well.
+  int previews = 0;
+  QObject::connect(report.get(), &TReport::PreviewOpened, [&](QWidget* w) {
+    ++previews;
+    w->close();
+  });
+  PdfFilePrinting printing(PathOf("printed.pdf"));
+  InstallPrinting(&printing);
+  page->BitBtn1Click();
+  TypeReceipt("某某单位", "1000000");
+  EXPECT_FALSE(RunHandler([&] { print->BitBtn2Click(); }));
+  EXPECT_FALSE(RunHandler([&] { print->BitBtn35Click(); }));
+  EXPECT_FALSE(RunHandler([&] { print->print2Click(); }));
+  InstallPrinting(nullptr);
+  EXPECT_EQ(previews, 0);
+  EXPECT_TRUE(printing.requests.empty());
+  EXPECT_FALSE(QFile::exists(PathOf("printed.pdf")));
+  EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 1);
+}
