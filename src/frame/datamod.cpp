@@ -280,10 +280,15 @@ Qt::ItemFlags TDataSource::flags(const QModelIndex& index) const {
 
 bool TDataSource::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-  bool ok = RunHandler([&] {
+  try {
     query_->SetFieldValue(index.row(), query_->FieldNames()[index.column()], value.toString());
-  });
-  return ok;
+    return true;
+  } catch (const SilentStop&) {
+    return false;  // a check refused the change and showed its message
+  } catch (const std::exception& e) {
+    emit EditRefused(ErrorText(e));
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------- TDemoDM

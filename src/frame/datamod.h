@@ -152,7 +152,12 @@ class TDataSource : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // False when the data set refuses the change; EditRefused then carries the
+  // reason for the page to show.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ signals:
+  void EditRefused(const QString& reason);
 
  private:
   TQuery* query_;

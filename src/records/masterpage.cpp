@@ -104,6 +104,8 @@ void TMasterPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+void TMasterPage::ShowEditRefused(const QString& reason) { ShowErrorDialog(reason); }
+
 void TMasterPage::ConfigureGrids() {
   if (!DemoDM) return;
   DemoDM->qdwf_s->SetTitle(QStringLiteral("jkdwmc"), QStringLiteral("交款单位名称"));
@@ -114,6 +116,9 @@ void TMasterPage::ConfigureGrids() {
   // Number and name of an operator can be edited in the grid; the password
   // column is never shown nor edited there.
   DemoDM->qc_s->SetEditable({QStringLiteral("py"), QStringLiteral("zgxm")});
+  // An edit the store refuses is shown here, in the default error dialog.
+  connect(DemoDM->qc_s, &TDataSource::EditRefused, this, &TMasterPage::ShowEditRefused,
+          Qt::UniqueConnection);
   // Whatever the grid does keeps the built-in operator's number and row and
   // at least one operator.
   TQuery* list = DemoDM->qc;

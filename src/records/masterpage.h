@@ -49,6 +49,7 @@ class TMasterPage : public QWidget {
  private:
   // Titles and in-place editing of the grids' sources.
   void ConfigureGrids();
+  void ShowEditRefused(const QString& reason);
 };
 
 }  // namespace tessaly

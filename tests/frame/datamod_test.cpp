@@ -109,6 +109,18 @@ TEST_F(DataModule, GridSourceDeletesAndEditsTheCurrentRow) {
   EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '102'").toString(), "丙");
   QModelIndex py = DemoDM->qc_s->index(1, q->FieldNames().indexOf("py"));
   EXPECT_FALSE(DemoDM->qc_s->setData(py, "999", Qt::EditRole));
+
+  // A change the store refuses: false, and the reason goes to whoever shows it.
+  Exec("create trigger no_rename before update on zgxxb "
+       "begin select raise(abort, 'renaming is switched off'); end");
+  QStringList reasons;
+  QObject::connect(DemoDM->qc_s, &TDataSource::EditRefused,
+                   [&](const QString& reason) { reasons << reason; });
+  EXPECT_FALSE(DemoDM->qc_s->setData(name, "丁", Qt::EditRole));
+  ASSERT_EQ(reasons.size(), 1);
+  EXPECT_TRUE(reasons[0].contains("renaming is switched off")) << reasons[0].toStdString();
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '102'").toString(), "丙");
+  EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(DataModule, MissingOrCorruptFileDoesNotOpen) {

@@ -195,6 +195,28 @@ TEST_F(Operators, GridEditsNamesInPlaceAndDeletesOthers) {
   EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
 }
 
+// An edit that the store refuses keeps the stored name; the page shows the
+// store's reason in the default error dialog.
+TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  Exec("create trigger no_rename before update on zgxxb "
+       "begin select raise(abort, 'renaming is switched off'); end");
+  TDBGrid* grid = page->ui.DBGrid4;
+  test::DoubleClickCell(grid, RowOf("007"), "zgxm");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  Type(editor, "赵六");
+  test::Enter(editor);
+  QTest::qWait(0);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "error");
+  EXPECT_TRUE(prompts.boxes[0].text.contains("renaming is switched off"))
+      << prompts.boxes[0].text.toStdString();
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '007'").toString(), "张三");
+}
+
 // The built-in operator keeps its number and its row whichever way the
 // operator tries: a key typed into its number in the grid, "删除", or the
 // grid's Ctrl+Delete.  Its name may change.
