@@ -7,6 +7,7 @@
 #include <QListWidget>
 
 #include "frame/datamod.h"
+#include "output/batchprogress.h"
 #include "output/receiptprint.h"
 #include "output/report/jpegexport.h"
 #include "output/report/report.h"
@@ -114,8 +115,10 @@ void TReceiptPdf::MenuItem3Click() {
   PrepareExportFolders();
   images_->RemoveAllEntries();
   images_->HoldRefresh();
+  TBatchProgress progress(list->RecordCount(), page_->window());
   int i = 0;
   for (list->First(); !list->Eof(); list->Next(), ++i) {
+    progress.Step(i + 1);
     TReceiptPrint::EmptyPrintTable();
     const QString xh = list->FieldByName("xh").AsString();
     DeleteFirstPageFiles(xh);

@@ -9,6 +9,7 @@
 #include "frame/money.h"
 #include "frame/ownfiles.h"
 #include "frame/pinyin.h"
+#include "output/batchprogress.h"
 #include "output/digitcells.h"
 #include "output/report/report.h"
 #include "platform/handler.h"
@@ -265,7 +266,10 @@ void TReceiptPrint::MenuItem1Click() {
   LoadTemplateOrStop();
   EmptyPrintTable();
   // The walk uses the list's own cursor, so the grid follows it.
+  TBatchProgress progress(list->RecordCount(), page_->window());
+  int n = 0;
   for (list->First(); !list->Eof(); list->Next()) {
+    progress.Step(++n);
     page_->BitBtn1Click();
     LoadReceiptToEntry(*page_);
     print2Click();

@@ -36,6 +36,10 @@ class TMultiImageIO {
   void SavePagesAsPDF(QIODevice& out);
 
  private:
+  // The document into out; each page's coded image goes to spool as it is
+  // made (kept in memory without one).
+  void WritePages(QIODevice& out, QIODevice* spool);
+
   TMultiImageList* list_;
 };
 

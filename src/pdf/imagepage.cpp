@@ -65,13 +65,25 @@ void AddImagePage(TPDFBuildState& state, const TRasterBitmap& raster, const TIma
   dict.Add("Height", PdfNumber(h));
   RegisterIndirect(state.ObjectTable, image.get());
   const int32_t imageNum = image->FIndirectNum;
-  state.ImageStreams.push_back(std::move(image));
+  const qsizetype pageNo = qsizetype(state.PageDicts.size()) + 1;
+  if (state.Spool) {
+    // The stream's text goes to the spool now; the table keeps its place.
+    if (!state.Spool->seek(state.Spool->size())) throw PdfWriteError(state.Spool->errorString());
+    const qint64 at = state.Spool->pos();
+    image->EmitTo(*state.Spool);
+    auto spooled = std::make_unique<TPdfSpooledObject>(state.Spool, at, state.Spool->pos() - at);
+    spooled->FIndirectNum = imageNum;
+    state.ObjectTable[size_t(imageNum - 1)] = spooled.get();
+    state.SpooledImages.push_back(std::move(spooled));
+  } else {
+    state.ImageStreams.push_back(std::move(image));
+  }
 
   // 3. and 4. The drawn size and the content stream that draws the image.
   int32_t dw = 0;
   int32_t dh = 0;
   FitToPageBox(w, h, W, H, dw, dh);
-  const QByteArray n = QByteArray::number(qsizetype(state.ImageStreams.size()));
+  const QByteArray n = QByteArray::number(pageNo);
   QByteArray ops = "q\n";
   ops += QByteArray::number(dw) + " 0 0 " + QByteArray::number(dh) + " 0 " +
          QByteArray::number(H - dh) + " cm\n";

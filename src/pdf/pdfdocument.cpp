@@ -58,6 +58,17 @@ std::unique_ptr<TPdfDictionaryObject> MakePageTreeDict(
   return tree;
 }
 
+void TPdfSpooledObject::EmitTo(QIODevice& out) {
+  if (!spool_->seek(offset_)) throw PdfWriteError(spool_->errorString());
+  QByteArray chunk;
+  for (qint64 left = size_; left > 0;) {
+    chunk = spool_->read(std::min<qint64>(left, 1 << 16));
+    if (chunk.isEmpty()) throw PdfWriteError(spool_->errorString());
+    EmitText(out, chunk);
+    left -= chunk.size();
+  }
+}
+
 QByteArray PadLeftWith(const QByteArray& text, int length, char pad) {
   if (text.size() >= length) return text;
   return QByteArray(length - text.size(), pad) + text;

@@ -17,7 +17,27 @@ namespace tessaly {
 
 using TPdfObjectTable = std::vector<TPdfObject*>;  // entry k is object k + 1; owns nothing
 
+// An object whose PDF text was written to a spool device when it was made;
+// emitting it copies those bytes.  The large image streams go this way, so a
+// document's memory does not grow with its pages.
+class TPdfSpooledObject : public TPdfObject {
+ public:
+  TPdfSpooledObject(QIODevice* spool, qint64 offset, qint64 size)
+      : spool_(spool), offset_(offset), size_(size) {}
+  void EmitTo(QIODevice& out) override;
+
+ private:
+  QIODevice* spool_;
+  qint64 offset_;
+  qint64 size_;
+};
+
 struct TPDFBuildState {
+  // Where each page's image stream is written as it is coded; without one
+  // the streams stay in memory until the document is finished.  The spool
+  // must outlive the state.
+  QIODevice* Spool = nullptr;
+  std::vector<std::unique_ptr<TPdfSpooledObject>> SpooledImages;
   TPdfObjectTable ObjectTable;
   std::vector<std::unique_ptr<TPdfDictionaryObject>> PageDicts;
   std::vector<std::unique_ptr<TPdfStreamObject>> ImageStreams;

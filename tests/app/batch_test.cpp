@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "frame/datamod.h"
@@ -126,4 +128,47 @@ TEST_F(Batch, AReceiptTheFormCannotShowStopsBothRunsBeforeAnythingChanges) {
   EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
   EXPECT_FALSE(QDir(PathOf("Exportpdf")).exists());
   EXPECT_TRUE(shell.folders.isEmpty());
+}
+
+// A run over several receipts shows which receipt it is at, and the windows
+// repaint meanwhile; a single receipt needs no progress dialog.
+TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  QWidget* grid = window->TabSheet2->ui.DBGrid1->viewport();
+  grid->installEventFilter(&counter);
+  QStringList seen;
+  QObject::connect(window->TabSheet1->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
+    if (xh.toInt() < 11) return;  // the new receipt before each load
+    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+    const QString shown = dialog && dialog->isVisible() ? dialog->labelText() : QString("no dialog");
+    if (seen.isEmpty() || seen.back() != shown) seen << shown;
+    grid->update();
+  });
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened, [](QWidget* w) {
+    QTimer::singleShot(0, w, [w] { w->close(); });
+  });
+  const QStringList expected = {"第 1 张，共 3 张", "第 2 张，共 3 张", "第 3 张，共 3 张"};
+  for (QAction* run : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
+    SCOPED_TRACE(run->text().toStdString());
+    seen.clear();
+    counter.paints = 0;
+    Choose(run);
+    EXPECT_EQ(seen, expected);
+    EXPECT_GE(counter.paints, 2);
+    EXPECT_EQ(window->findChild<QProgressDialog*>("BatchProgress"), nullptr);  // gone afterwards
+  }
+  // One listed receipt: no dialog.
+  window->TabSheet2->ui.Edit15->setText("乙");
+  window->TabSheet2->BitBtn6Click();
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
+  seen.clear();
+  Choose(window->TabSheet2->MenuItem3);
+  EXPECT_EQ(seen, QStringList{"no dialog"});
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }

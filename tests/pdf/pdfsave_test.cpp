@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <sys/resource.h>
 
 #include "pages.h"
+#include "support/fulldisk.h"
 #include "pdf/imagelist.h"
 #include "pdf/imagepage.h"
 #include "platform/handler.h"
@@ -316,4 +318,61 @@ TEST_F(PageList, AFullDiskIsReportedAndLeavesNoFile) {
   // With room again the same list writes the whole file.
   list.EntryIO().SavePagesAsPDFFile(pdf);
   EXPECT_GT(QFileInfo(pdf).size(), 20000);
+}
+
+// The file is written through temporary files beside it, yet holds the same
+// bytes as the document written straight into memory.
+TEST_F(PageList, TheFileHoldsTheBytesOfTheDocumentInMemory) {
+  Fill(MakePages(3, 200, 283));
+  QByteArray inMemory;
+  {
+    QBuffer buffer(&inMemory);
+    buffer.open(QIODevice::WriteOnly);
+    list.EntryIO().SavePagesAsPDF(buffer);
+  }
+  const QString pdf = Out(QStringLiteral("three.PDF"));
+  list.EntryIO().SavePagesAsPDFFile(pdf);
+  const QByteArray onDisk = ReadAll(pdf);
+  ASSERT_EQ(onDisk.size(), inMemory.size());
+  const qsizetype at = onDisk.indexOf("(D:");
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(onDisk.left(at), inMemory.left(at));
+  EXPECT_EQ(onDisk.mid(at + 17), inMemory.mid(at + 17));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".PDF"), QStringList{"three.PDF"});
+}
+
+// A disk that runs full leaves the older file as it was and no temporary
+// file beside it.
+TEST_F(PageList, AFullDiskKeepsTheOlderFile) {
+  Fill(MakePages(3, 400, 560));
+  const QString pdf = Out(QStringLiteral("older.PDF"));
+  {
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older file");
+  }
+  // The whole file's size: a limit one byte below it lets the pages through
+  // and stops the finished file at its end.
+  const QString whole = Out(QStringLiteral("whole.PDF"));
+  list.EntryIO().SavePagesAsPDFFile(whole);
+  const auto size = rlim_t(QFileInfo(whole).size());
+  QFile::remove(whole);
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  for (rlim_t limit : {rlim_t(5000), size - 1}) {
+    SCOPED_TRACE(limit);
+    QString message;
+    {
+      test::ScopedFileSizeLimit full(limit);
+      ASSERT_TRUE(full.Ok());
+      try {
+        list.EntryIO().SavePagesAsPDFFile(pdf);
+      } catch (const AppError& e) {
+        message = e.Text();
+      }
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(pdf)))
+        << message.toStdString();
+    EXPECT_EQ(ReadAll(pdf), "older file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+  }
 }
