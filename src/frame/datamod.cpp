@@ -263,12 +263,23 @@ QVariant TDataSource::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TDataSource::headerData(int section, Qt::Orientation o, int role) const {
-  if (role != Qt::DisplayRole) return {};
+  if (role != Qt::DisplayRole && role != kFieldNameRole) return {};
   // Rows carry no numbers; the query page's grid numbers its rows itself.
-  if (o == Qt::Vertical) return QString();
+  if (o == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
   if (section < 0 || section >= query_->FieldNames().size()) return {};
   const QString& f = query_->FieldNames()[section];
-  return titles_.value(f, f);
+  return role == kFieldNameRole ? f : titles_.value(f, f);
+}
+
+bool TDataSource::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) {
+  if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= query_->FieldNames().size())
+    return false;
+  const QString& f = query_->FieldNames()[section];
+  if (titles_.value(f) == value.toString()) return true;
+  titles_[f] = value.toString();
+  emit headerDataChanged(o, section, section);
+  return true;
 }
 
 Qt::ItemFlags TDataSource::flags(const QModelIndex& index) const {

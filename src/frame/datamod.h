@@ -135,6 +135,10 @@ class TQuery : public QObject {
   QString paramsFor_;  // statement text the parameters belong to
 };
 
+// The role under which a model's horizontal header data gives a column's
+// field name, so that grids can find their columns in any item model.
+inline constexpr int kFieldNameRole = Qt::UserRole + 1;
+
 // A grid's view of a query; the current row follows the query's.
 class TDataSource : public QAbstractTableModel {
   Q_OBJECT
@@ -150,7 +154,10 @@ class TDataSource : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // A column's title (display role) and its field name (kFieldNameRole).
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  // Sets a column's title; it is kept by field name across reopened lists.
+  bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // False when the data set refuses the change; EditRefused then carries the
   // reason for the page to show.

@@ -21,10 +21,8 @@ namespace tessaly {
 
 namespace {
 
-TQuery* DataSetOf(const QAbstractItemModel* model) {
-  auto* source = qobject_cast<const TDataSource*>(model);
-  return source ? source->DataSet() : nullptr;
-}
+// A model shows columns only while its data set is open.
+bool IsOpen(const QAbstractItemModel* model) { return model && model->columnCount() > 0; }
 
 // A small filled triangle: pointing right (row marker), up or down (sort marker).
 void Triangle(QPainter* p, const QPointF& a, const QPointF& b, const QPointF& c, const QColor& color) {
@@ -89,8 +87,8 @@ class TPackIndicator : public QHeaderView {
     int width = width_;
     if (!grid_->ShowSerialNo()) {
       width = TPackGrid::kMarkerWidth;
-    } else if (TQuery* q = DataSetOf(model()); q && q->Active()) {
-      width = QFontMetrics(grid_->font()).horizontalAdvance(QString::number(q->RecordCount())) +
+    } else if (IsOpen(model())) {
+      width = QFontMetrics(grid_->font()).horizontalAdvance(QString::number(model()->rowCount())) +
               TPackGrid::kMarkerWidth;
     }
     if (width == width_) return;
@@ -118,8 +116,7 @@ class TPackIndicator : public QHeaderView {
     opt.state |= QStyle::State_Raised;
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
 
-    TQuery* q = DataSetOf(model());
-    if (grid_->ShowSerialNo() && q && q->RecordCount() > 0) {
+    if (grid_->ShowSerialNo() && IsOpen(model()) && model()->rowCount() > 0) {
       // The record number, centred in the part left of the marker area, its
       // top the height of "0" plus 2 pixels above the cell's bottom.  Only
       // the text is drawn: the cell's background stays.
@@ -194,9 +191,8 @@ void TPackGrid::setModel(QAbstractItemModel* model) {
 }
 
 QString TPackGrid::FieldOf(int logical) const {
-  TQuery* q = DataSetOf(model());
-  if (!q || logical < 0 || logical >= q->FieldNames().size()) return {};
-  return q->FieldNames()[logical];
+  if (!model() || logical < 0 || logical >= model()->columnCount()) return {};
+  return model()->headerData(logical, Qt::Horizontal, kFieldNameRole).toString();
 }
 
 void TPackGrid::SetColumns(const QList<TPackColumn>& columns) {
@@ -205,22 +201,28 @@ void TPackGrid::SetColumns(const QList<TPackColumn>& columns) {
   ApplyColumns();
 }
 
+// Titles go to the model by column; a model that keeps them by field keeps
+// them across reopened lists, and every reset applies them again.
 void TPackGrid::ApplyTitles() {
-  if (auto* source = qobject_cast<TDataSource*>(model()))
-    for (const TPackColumn& c : columns_) source->SetTitle(c.field, c.title);
+  if (!IsOpen(model())) return;
+  for (const TPackColumn& c : columns_) {
+    const int logical = LogicalOf(c.field);
+    if (logical >= 0 && model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole) != c.title)
+      model()->setHeaderData(logical, Qt::Horizontal, c.title, Qt::DisplayRole);
+  }
 }
 
 int TPackGrid::LogicalOf(const QString& field) const {
-  TQuery* q = DataSetOf(model());
-  if (!q) return -1;
-  const QStringList& fields = q->FieldNames();
-  for (int i = 0; i < fields.size() && i < titles_->count(); ++i)
-    if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+  if (!IsOpen(model())) return -1;
+  const int count = std::min(model()->columnCount(), titles_->count());
+  for (int i = 0; i < count; ++i)
+    if (FieldOf(i).compare(field, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 void TPackGrid::ApplyColumns() {
-  if (!DataSetOf(model()) || columns_.isEmpty() || titles_->count() == 0) return;
+  if (!IsOpen(model()) || columns_.isEmpty() || titles_->count() == 0) return;
+  ApplyTitles();
   applying_ = true;
   for (int logical = 0; logical < titles_->count(); ++logical) titles_->setSectionHidden(logical, true);
   int visual = 0;
@@ -236,7 +238,7 @@ void TPackGrid::ApplyColumns() {
 }
 
 void TPackGrid::TakeOperatorLayout() {
-  if (applying_ || !DataSetOf(model())) return;
+  if (applying_ || !IsOpen(model())) return;
   // Widths and order as the operator left them, kept across reopened lists.
   for (TPackColumn& c : columns_) {
     int logical = LogicalOf(c.field);

@@ -39,7 +39,8 @@ class TPackGrid : public TDBGrid {
   void SetShowSerialNo(bool on);
 
   // The grid's columns.  Fields of the data set that are not among them stay
-  // out of sight.  Titles go to the data source (TDataSource::SetTitle).
+  // out of sight.  Columns are found by the field name the model's header
+  // gives under kFieldNameRole; titles go to the model's header data.
   void SetColumns(const QList<TPackColumn>& columns);
   // The columns left to right as the operator sees them now: moved and
   // resized by the operator, hidden ones included.

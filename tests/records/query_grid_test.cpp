@@ -4,6 +4,7 @@
 // own Ctrl+Delete.
 #include <QImage>
 #include <QScrollBar>
+#include <QStandardItemModel>
 
 #include "records/query_support.h"
 
@@ -215,4 +216,26 @@ TEST_F(QueryGrid, CtrlDeleteAsksTheGridsQuestionAndLeavesTheSum) {
   EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 2);
   EXPECT_EQ(SumPanel(), "9");  // not refreshed
   EXPECT_EQ(prompts.boxes.size(), 2u);  // no "询问" of the page
+}
+
+// The grid needs no data set of its own: any item model that names its
+// columns' fields in its header data gets the columns in the grid's order,
+// with the grid's titles, the rest hidden, and numbered rows.
+TEST(PackGridModel, FindsColumnsByTheFieldNamesOfAnyModel) {
+  QStandardItemModel model(3, 3);
+  const QStringList fields{"jkdw", "hjje", "xh"};
+  for (int i = 0; i < fields.size(); ++i) model.setHeaderData(i, Qt::Horizontal, fields[i], kFieldNameRole);
+  TPackGrid grid;
+  grid.SetShowSerialNo(true);
+  grid.setModel(&model);
+  grid.SetColumns({{"XH", "编号", 50, true}, {"jkdw", "交款单位", 120, true}});
+  QHeaderView* titles = grid.horizontalHeader();
+  EXPECT_EQ(titles->logicalIndex(0), 2);
+  EXPECT_EQ(titles->logicalIndex(1), 0);
+  EXPECT_TRUE(titles->isSectionHidden(1));
+  EXPECT_EQ(titles->sectionSize(2), 50);
+  EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QString("编号"));
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString("交款单位"));
+  EXPECT_EQ(grid.verticalHeader()->width(),
+            QFontMetrics(grid.font()).horizontalAdvance(QString::number(3)) + TPackGrid::kMarkerWidth);
 }
