@@ -1,8 +1,6 @@
 #include "pdf/pdfobjects.h"
 
-#include <QFileDevice>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/safefile.h"
 #include "platform/textformat.h"
@@ -14,14 +12,8 @@ void PdfWrite(QIODevice& out, const char* data, qint64 size) {
   errno = 0;
   const qint64 written = out.write(data, size);
   if (written != size) {
-    // The system's reason: the file's own, or errno's where the device has none.
-    const int err = errno;
-    QString reason;
-    if (auto* file = qobject_cast<QFileDevice*>(&out)) reason = FileErrorReason(*file);
-    else reason = out.errorString();
-    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-      reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("Write error");
-    throw PdfWriteError(reason);
+    // The system's reason: the device's own, or errno's where it has none.
+    throw PdfWriteError(FileErrorReason(out));
   }
 }
 

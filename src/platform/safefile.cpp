@@ -6,7 +6,7 @@
 
 namespace tessaly {
 
-QString FileErrorReason(const QFileDevice& device) {
+QString FileErrorReason(const QIODevice& device) {
   QString reason = device.errorString();
   if (reason.isEmpty() || reason == QLatin1String("Unknown error")) {
     const int err = errno;

@@ -45,9 +45,9 @@ class TSafeFile {
 // Writes data to path all or nothing; false with *reason set on failure.
 bool WriteFileSafely(const QString& path, const QByteArray& data, QString* reason = nullptr);
 
-// The system's text for a failed file operation of device (errno's text where
-// the device has none of its own).
-QString FileErrorReason(const QFileDevice& device);
+// The system's text for a failed operation of device (errno's text where the
+// device has none of its own).
+QString FileErrorReason(const QIODevice& device);
 
 // A file-size limit (RLIMIT_FSIZE) raises SIGXFSZ, which would kill the
 // program with a cut file; ignored, the write fails with EFBIG instead and
