@@ -125,6 +125,11 @@ struct Program {
     u.Edit17->setText(from);
     u.Edit18->setText(to);
     window->TabSheet2->BitBtn6Click();
+    // The grid's first screen of rows, as its paint reads them.
+    QAbstractItemModel* grid = window->TabSheet2->ui.DBGrid1->model();
+    for (int row = 0; row < std::min(40, grid->rowCount()); ++row)
+      for (int col = 0; col < grid->columnCount(); ++col)
+        benchmark::DoNotOptimize(grid->data(grid->index(row, col), Qt::DisplayRole));
   }
   std::unique_ptr<QApplication> app;
   QTemporaryDir dir;

@@ -1,6 +1,9 @@
 #include "frame/datamod.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -30,6 +33,11 @@ QDateTime ParseStored(const QVariant& v) {
   if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), "yyyy-MM-dd"), QTime(0, 0));
   return dt;
 }
+
+// Rows read on demand come in blocks of kBlockRows; kBlocksKept blocks stay
+// in memory, enough for a screen of rows and a walk from the first to the last.
+constexpr int kBlockRows = 128;
+constexpr std::size_t kBlocksKept = 16;
 
 AppError DbError(const QSqlError& e) {
   QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -84,6 +92,10 @@ void TQuery::Close() {
   active_ = false;
   eof_ = true;
   rows_.clear();
+  keyed_ = false;
+  keys_.clear();
+  blocks_.clear();
+  table_.clear();
   fields_.clear();
   types_.clear();
   cur_ = 0;
@@ -124,6 +136,7 @@ void TQuery::Bind(QSqlQuery& q) {
 
 void TQuery::Open() {
   Close();
+  if (!rowKey_.isEmpty() && OpenByKey()) return;
   QSqlQuery q(owner_->democnn());
   q.setForwardOnly(true);
   if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
@@ -152,6 +165,89 @@ void TQuery::Open() {
   emit currentChanged(RecNo());
 }
 
+bool TQuery::OpenByKey() {
+  // Only "select * from <table> [where ...] [order by ...]" of one table: its
+  // fields are the table's, and its rows are found again by their keys.
+  static const QRegularExpression whole(
+      QStringLiteral("^\\s*select\\s+\\*\\s+(from\\s+([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:where|order)\\b[\\s\\S]*)?)$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = whole.match(SQL.Text());
+  if (!m.hasMatch()) return false;
+  const QSqlRecord rec = owner_->democnn().record(m.captured(2));
+  if (rec.isEmpty() || rec.indexOf(rowKey_) < 0) return false;
+
+  // The same statement, reading each row's key and its last field: reading
+  // the last field reads the whole row, so a damaged page among the rows
+  // fails here, as a read of every field would.
+  QSqlQuery q(owner_->democnn());
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral("select %1, %2 %3").arg(rowKey_, rec.fieldName(rec.count() - 1), m.captured(1))))
+    throw DbError(q.lastError());
+  Bind(q);
+  if (!q.exec()) throw DbError(q.lastError());
+  std::vector<qint64> keys;
+  while (q.next()) keys.push_back(q.value(0).toLongLong());
+  if (q.lastError().isValid()) throw DbError(q.lastError());
+
+  emit aboutToReset();
+  for (int i = 0; i < rec.count(); ++i) {
+    fields_ << rec.fieldName(i);
+    types_.push_back(rec.field(i).metaType());
+  }
+  keys_ = std::move(keys);
+  keyed_ = true;
+  table_ = m.captured(2);
+  active_ = true;
+  cur_ = 0;
+  eof_ = keys_.empty();
+  emit reset();
+  emit currentChanged(RecNo());
+  return true;
+}
+
+const std::vector<QVariant>& TQuery::Row(int row) const {
+  if (!keyed_) return rows_[row];
+  const int block = row / kBlockRows;
+  auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const Block& b) { return b.index == block; });
+  if (it == blocks_.end()) {
+    ReadBlock(block);
+  } else if (it + 1 != blocks_.end()) {
+    std::rotate(it, it + 1, blocks_.end());  // the most recently used goes last
+  }
+  return blocks_.back().rows[row % kBlockRows];
+}
+
+void TQuery::ReadBlock(int block) const {
+  const int first = block * kBlockRows;
+  const int count = std::min(kBlockRows, RecordCount() - first);
+  QStringList marks;
+  for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
+  QSqlQuery q(owner_->democnn());
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral("select * from %1 where %2 in (%3)").arg(table_, rowKey_, marks.join(','))))
+    throw DbError(q.lastError());
+  QHash<qint64, int> at;
+  for (int i = 0; i < count; ++i) {
+    q.addBindValue(keys_[first + i]);
+    at.insert(keys_[first + i], i);
+  }
+  if (!q.exec()) throw DbError(q.lastError());
+
+  // A row the store no longer holds keeps its key and reads as empty.
+  const int keyField = FieldIndex(rowKey_);
+  Block read{block, std::vector<std::vector<QVariant>>(count, std::vector<QVariant>(fields_.size()))};
+  for (int i = 0; i < count; ++i) read.rows[i][keyField] = keys_[first + i];
+  while (q.next()) {
+    auto found = at.constFind(q.value(keyField).toLongLong());
+    if (found == at.constEnd()) continue;
+    std::vector<QVariant>& row = read.rows[*found];
+    for (int c = 0; c < static_cast<int>(row.size()); ++c) row[c] = q.value(c);
+  }
+  if (q.lastError().isValid()) throw DbError(q.lastError());
+  if (blocks_.size() >= kBlocksKept) blocks_.erase(blocks_.begin());
+  blocks_.push_back(std::move(read));
+}
+
 void TQuery::ExecSQL() {
   Close();
   QSqlQuery q(owner_->democnn());
@@ -161,7 +257,7 @@ void TQuery::ExecSQL() {
 }
 
 void TQuery::Next() {
-  if (cur_ + 1 < static_cast<int>(rows_.size())) {
+  if (cur_ + 1 < RecordCount()) {
     ++cur_;
     emit currentChanged(cur_);
   } else {
@@ -170,11 +266,11 @@ void TQuery::Next() {
 }
 
 void TQuery::SetRecNo(int row) {
-  if (rows_.empty()) {
+  if (IsEmpty()) {
     eof_ = true;
     return;
   }
-  row = std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
+  row = std::clamp(row, 0, RecordCount() - 1);
   eof_ = false;
   if (row == cur_) return;
   cur_ = row;
@@ -190,8 +286,8 @@ int TQuery::FieldIndex(const QString& name) const {
 TField TQuery::FieldByName(const QString& name) const {
   int i = FieldIndex(name);
   if (i < 0) throw AppError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
-  if (!active_ || rows_.empty()) return TField(fields_[i], QVariant());
-  return TField(fields_[i], rows_[cur_][i]);
+  if (!active_ || IsEmpty()) return TField(fields_[i], QVariant());
+  return TField(fields_[i], Row(cur_)[i]);
 }
 
 QString TQuery::TableName() const {
@@ -201,20 +297,25 @@ QString TQuery::TableName() const {
 }
 
 void TQuery::Delete() {
-  if (!active_ || rows_.empty()) throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (!active_ || IsEmpty()) throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   int iid = FieldIndex("iid");
   if (iid < 0 || TableName().isEmpty()) throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
   CheckDelete();
   QSqlQuery q(owner_->democnn());
   q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
-  q.bindValue(":iid", rows_[cur_][iid]);
+  q.bindValue(":iid", Value(cur_, iid));
   if (!q.exec()) throw DbError(q.lastError());
   int removed = cur_;
   removing_ = true;
   emit rowAboutToBeRemoved(removed);
-  rows_.erase(rows_.begin() + removed);
-  if (cur_ >= static_cast<int>(rows_.size()) && cur_ > 0) --cur_;
-  eof_ = rows_.empty();
+  if (keyed_) {
+    keys_.erase(keys_.begin() + removed);
+    blocks_.clear();  // the rows after it moved up
+  } else {
+    rows_.erase(rows_.begin() + removed);
+  }
+  if (cur_ >= RecordCount() && cur_ > 0) --cur_;
+  eof_ = IsEmpty();
   emit rowRemoved(removed);
   removing_ = false;
   emit currentChanged(RecNo());
@@ -230,9 +331,14 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
   QSqlQuery q(owner_->democnn());
   q.prepare(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(TableName(), fields_[col]));
   q.bindValue(":v", value);
-  q.bindValue(":iid", rows_[row][iid]);
+  q.bindValue(":iid", Value(row, iid));
   if (!q.exec()) throw DbError(q.lastError());
-  rows_[row][col] = value;
+  if (keyed_) {
+    for (Block& b : blocks_)
+      if (b.index == row / kBlockRows) b.rows[row % kBlockRows][col] = value;
+  } else {
+    rows_[row][col] = value;
+  }
   emit rowChanged(row);
 }
 
@@ -241,7 +347,10 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
 TDataSource::TDataSource(TQuery* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
   setObjectName(query->objectName() + "_s");
   connect(query, &TQuery::aboutToReset, this, [this] { beginResetModel(); });
-  connect(query, &TQuery::reset, this, [this] { endResetModel(); });
+  connect(query, &TQuery::reset, this, [this] {
+    readError_.clear();
+    endResetModel();
+  });
   connect(query, &TQuery::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
   connect(query, &TQuery::rowRemoved, this, [this] { endRemoveRows(); });
   connect(query, &TQuery::rowChanged, this, [this](int row) {
@@ -259,7 +368,18 @@ int TDataSource::columnCount(const QModelIndex& parent) const {
 
 QVariant TDataSource::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return DisplayText(query_->FieldNames()[index.column()], query_->Value(index.row(), index.column()));
+  try {
+    return DisplayText(query_->FieldNames()[index.column()], query_->Value(index.row(), index.column()));
+  } catch (const std::exception& e) {
+    // A row the store cannot give any more shows empty; the reason is shown
+    // once, after the paint that asked for it.
+    const QString reason = ErrorText(e);
+    if (reason != readError_) {
+      readError_ = reason;
+      QTimer::singleShot(0, this, [reason] { ShowErrorDialog(reason); });
+    }
+    return {};
+  }
 }
 
 QVariant TDataSource::headerData(int section, Qt::Orientation o, int role) const {
@@ -323,6 +443,8 @@ TDemoDM::TDemoDM() : connName_(QStringLiteral("democnn")) {
   qwpcx = make("qwpcx");
   qkdst = make("qkdst");
   qkdst->SQL.Add(QStringLiteral("select * from wy_djb_bb"));
+  // The query page's list may hold years of receipts.
+  qwycx->SetRowKey(QStringLiteral("iid"));
   qwycx_s = new TDataSource(qwycx, this);
   qdw7_s = new TDataSource(qdw7, this);
   qdcwp_s = new TDataSource(qdcwp, this);

@@ -72,18 +72,23 @@ class TQuery : public QObject {
   bool Active() const { return active_; }
   // The named parameter; a name that is not in the statement is an error.
   TParam& ParamByName(const QString& name);
-  // Runs a select; all rows are fetched and the first becomes current.
+  // Rows of "select * from <table> ..." are read on demand by this integer
+  // key field (the table's row key): Open walks only the keys, and rows are
+  // read a block at a time as they are used.  Other statements read all rows.
+  void SetRowKey(const QString& field) { rowKey_ = field; }
+  // Runs a select and makes the first row current.  A store that cannot be
+  // read to the last row of the result (a damaged page) is an error.
   void Open();
   // Runs a statement without result rows.
   void ExecSQL();
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordCount() const { return static_cast<int>(keyed_ ? keys_.size() : rows_.size()); }
   void First() { SetRecNo(0); }
   void Next();
   bool Eof() const { return eof_; }
-  bool IsEmpty() const { return rows_.empty(); }
+  bool IsEmpty() const { return RecordCount() == 0; }
   // Index of the current row (0-based), -1 when there is none.
-  int RecNo() const { return rows_.empty() ? -1 : cur_; }
+  int RecNo() const { return IsEmpty() ? -1 : cur_; }
   void SetRecNo(int row);
 
   TField FieldByName(const QString& name) const;
@@ -91,7 +96,8 @@ class TQuery : public QObject {
   // Declared kind of a field (LongLong/Int, Double, QString ...) as the
   // database reports it; the values of one row may be of other kinds or NULL.
   QMetaType FieldType(int col) const { return types_[col]; }
-  QVariant Value(int row, int col) const { return rows_[row][col]; }
+  // A row read on demand that the store no longer yields reads as an error.
+  QVariant Value(int row, int col) const { return Row(row)[col]; }
 
   // Checks that may refuse a change of a row made through the query (by a
   // grid): a check that refuses shows its message and throws SilentStop.
@@ -122,6 +128,9 @@ class TQuery : public QObject {
   int FieldIndex(const QString& name) const;
   void Bind(class QSqlQuery& q);
   QStringList ParamNames() const;
+  bool OpenByKey();
+  const std::vector<QVariant>& Row(int row) const;
+  void ReadBlock(int block) const;
 
   TDemoDM* owner_;
   bool active_ = false;
@@ -131,6 +140,17 @@ class TQuery : public QObject {
   QStringList fields_;
   std::vector<QMetaType> types_;
   std::vector<std::vector<QVariant>> rows_;
+  // Rows read on demand: every key in the list's order, and the blocks of
+  // rows read so far (the least recently used go first).
+  QString rowKey_;
+  bool keyed_ = false;
+  std::vector<qint64> keys_;
+  QString table_;
+  struct Block {
+    int index = 0;
+    std::vector<std::vector<QVariant>> rows;
+  };
+  mutable std::vector<Block> blocks_;
   QHash<QString, TParam> params_;
   QString paramsFor_;  // statement text the parameters belong to
 };
@@ -170,6 +190,7 @@ class TDataSource : public QAbstractTableModel {
   TQuery* query_;
   QHash<QString, QString> titles_;
   QStringList editable_;
+  mutable QString readError_;  // the last read failure shown since the list opened
 };
 
 class TDemoDM : public QObject {

@@ -212,3 +212,75 @@ TEST_F(DataModule, ListThatBreaksOffAtADamagedPageIsAnErrorNotAShortList) {
     EXPECT_EQ((DemoDM->*c.source)->rowCount(), 0);
   }
 }
+
+TEST_F(DataModule, LongListReadInBlocksReadsLikeAFullRead) {
+  // The receipt list reads its rows a block at a time by key; over 2,500 rows
+  // in an order of its own, every field of every row, read backwards and in
+  // jumps (blocks dropped and read again), is what a read of all rows gives.
+  Exec(test::NumbersUpTo(2500) +
+       "insert into wy_djb(xh, jkdw, drq, hjje, je1, bz) select i, '单位' || i, "
+       "printf('2024-%02d-01 00:00:00', 1 + i % 12), i * 0.25, case when i % 7 = 0 then NULL else i end, "
+       "printf('B%d', i) from n");
+  const QString sql = "select * from wy_djb where drq>= :rq0 order by drq, iid desc ";
+  auto open = [&](TQuery* q) {
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(sql);
+    q->ParamByName("rq0").SetDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    q->Open();
+  };
+  TQuery* list = DemoDM->qwycx;
+  TQuery* all = DemoDM->qcx;
+  auto expectSameRows = [&](const QList<int>& rows) {
+    ASSERT_EQ(list->RecordCount(), all->RecordCount());
+    ASSERT_EQ(list->FieldNames(), all->FieldNames());
+    for (int row : rows)
+      for (int col = 0; col < all->FieldNames().size(); ++col)
+        ASSERT_EQ(list->Value(row, col), all->Value(row, col)) << "row " << row << " col " << col;
+  };
+  open(list);
+  open(all);
+  ASSERT_EQ(all->RecordCount(), 2500 - 2500 / 12 * 2 - 1);  // January and February are out
+  for (int col = 0; col < all->FieldNames().size(); ++col)
+    EXPECT_EQ(list->FieldType(col), all->FieldType(col)) << col;
+  QList<int> rows;
+  for (int row = all->RecordCount() - 1; row >= 0; --row) rows << row;
+  for (int row = 0; row < all->RecordCount(); row += 977) rows << row << all->RecordCount() - 1 - row;
+  expectSameRows(rows);
+  list->SetRecNo(1500);
+  EXPECT_EQ(list->FieldByName("jkdw").AsString(), all->Value(1500, all->FieldNames().indexOf("jkdw")).toString());
+
+  // A deleted row leaves the list and the rows after it move up; a changed
+  // field reads changed, in the list and in the store.
+  const qint64 deleted = list->FieldByName("iid").AsInteger();
+  list->Delete();
+  const int bz = static_cast<int>(list->FieldNames().indexOf("bz"));
+  list->SetFieldValue(2000, "bz", "改");
+  EXPECT_EQ(list->Value(2000, bz).toString(), "改");
+  open(all);
+  EXPECT_EQ(Scalar(QString("select count(*) from wy_djb where iid = %1").arg(deleted)).toInt(), 0);
+  expectSameRows(rows.mid(1, 200) + QList<int>{1499, 1500, 1501, 2000});
+  EXPECT_EQ(all->Value(2000, bz).toString(), "改");
+}
+
+TEST_F(DataModule, ListRowThatCanNoLongerBeReadShowsEmptyAndTheReasonOnce) {
+  Exec(test::NumbersUpTo(1000) + "insert into wy_djb(xh, jkdw) select i, '单位' || i from n");
+  TQuery* list = DemoDM->qwycx;
+  list->SQL.Clear();
+  list->SQL.Add("select * from wy_djb order by iid ");
+  list->Open();
+  TDataSource* grid = DemoDM->qwycx_s;
+  const int jkdw = static_cast<int>(list->FieldNames().indexOf("jkdw"));
+  EXPECT_EQ(grid->data(grid->index(0, jkdw), Qt::DisplayRole).toString(), "单位1");
+  // The store changes under the open list (here: its table goes away).
+  Exec("alter table wy_djb rename to wy_djb_old");
+  EXPECT_THROW(list->Value(900, jkdw), AppError);
+  for (int paint = 0; paint < 3; ++paint)
+    EXPECT_EQ(grid->data(grid->index(900, jkdw), Qt::DisplayRole), QVariant());
+  EXPECT_TRUE(prompts.boxes.empty());  // never inside a paint
+  QCoreApplication::processEvents();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "error");
+  EXPECT_TRUE(prompts.boxes[0].text.contains("no such table: wy_djb")) << prompts.LastText().toStdString();
+  EXPECT_EQ(grid->data(grid->index(0, jkdw), Qt::DisplayRole).toString(), "单位1");  // still held
+}
