@@ -45,9 +45,9 @@ void InitErrors(ErrorManager& err) {
 // header can claim any size up to 65,500 x 65,500 pixels.
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
 
-bool EncodeRows(const uint8_t* rgb, int width, int height, qsizetype stride, int quality,
-                bool progressive, unsigned char** outbuf, unsigned long* outsize,
-                char* message) {
+bool EncodeRows(const uint8_t* pixels, J_COLOR_SPACE layout, int components, int width, int height,
+                qsizetype stride, int quality, bool progressive, unsigned char** outbuf,
+                unsigned long* outsize, char* message) {
   jpeg_compress_struct cinfo;
   ErrorManager err;
   InitErrors(err);
@@ -61,14 +61,14 @@ bool EncodeRows(const uint8_t* rgb, int width, int height, qsizetype stride, int
   jpeg_mem_dest(&cinfo, outbuf, outsize);
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = layout;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb + qsizetype(cinfo.next_scanline) * stride);
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + qsizetype(cinfo.next_scanline) * stride);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -165,14 +165,19 @@ bool EncodeJpeg(const QImage& image, std::vector<uint8_t>& out, int quality, boo
     SetError(error, QStringLiteral("Empty picture"));
     return false;
   }
-  const QImage rgb = image.format() == QImage::Format_RGB888
+  // A page bitmap (32-bit, blue green red and an unused byte in memory) goes
+  // to the coder as it is; the coder's colour conversion is the same as for
+  // 24-bit rows, so the file is too, without a converted copy of the page.
+  const bool bgrx = image.format() == QImage::Format_RGB32 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+  const QImage rgb = bgrx || image.format() == QImage::Format_RGB888
                          ? image
                          : image.convertToFormat(QImage::Format_RGB888);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   char message[JMSG_LENGTH_MAX] = {0};
-  const bool ok = EncodeRows(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(),
-                             quality, progressive, &buffer, &size, message);
+  const bool ok = EncodeRows(rgb.constBits(), bgrx ? JCS_EXT_BGRX : JCS_RGB, bgrx ? 4 : 3, rgb.width(),
+                             rgb.height(), rgb.bytesPerLine(), quality, progressive, &buffer, &size,
+                             message);
   if (ok) out.assign(buffer, buffer + size);
   std::free(buffer);
   if (!ok) SetError(error, QString::fromLocal8Bit(message));

@@ -63,6 +63,27 @@ TEST(Jpeg, WritesProgressiveColourFilesAndReadsThemBackAsBgr) {
   }
 }
 
+TEST(Jpeg, PageBitmapCodesToTheSameBytesAsItsTwentyFourBitCopy) {
+  // The page bitmap (32-bit) goes to the coder without a converted copy; the
+  // file must be the one its 24-bit copy gives, byte for byte.
+  QImage page(300, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter p(&page);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 90, 200), 3));
+  p.drawEllipse(20, 20, 160, 120);
+  p.setPen(Qt::black);
+  p.drawText(QRect(0, 140, 300, 60), Qt::AlignCenter, QStringLiteral("收款收据 1,234.50"));
+  p.fillRect(200, 10, 90, 40, QColor(250, 128, 3));
+  p.end();
+  for (bool progressive : {true, false}) {
+    std::vector<uint8_t> direct, copied;
+    ASSERT_TRUE(EncodeJpeg(page, direct, 100, progressive));
+    ASSERT_TRUE(EncodeJpeg(page.convertToFormat(QImage::Format_RGB888), copied, 100, progressive));
+    EXPECT_EQ(direct, copied) << progressive;
+  }
+}
+
 TEST(Jpeg, BaselineWhenAskedAndTheBufferIsReused) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("baseline.jpg"));
