@@ -138,7 +138,7 @@ void TReceiptPdf::BitBtn39Click() {
   auto& u = page_->ui;
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
-  page_->ZeroEmptyAmounts(true);
+  page_->SettleAmounts(true);
   print_->CheckAmountsFit();
   print_->LoadTemplateOrStop();
   PrepareExportFolders();

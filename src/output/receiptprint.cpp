@@ -109,7 +109,7 @@ void TReceiptPrint::BitBtn10Click() {
   page_->SaveNamesToSettings();
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
-  page_->ZeroEmptyAmounts(false);
+  page_->SettleAmounts(false);
   if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("请点击新增按钮！"), nullptr);
   CheckAmountsFit();
   EmptyPrintTable();
@@ -118,7 +118,7 @@ void TReceiptPrint::BitBtn10Click() {
 
 void TReceiptPrint::print2Click() {
   page_->SaveNamesToSettings();
-  page_->ZeroEmptyAmounts(false);
+  page_->SettleAmounts(false);
   CheckAmountsFit();
   InsertPrintRow();
 }

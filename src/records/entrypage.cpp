@@ -252,6 +252,18 @@ void TEntryPage::ZeroEmptyAmounts(bool withTotal) {
   if (withTotal && ui.Edit8->text().isEmpty()) ui.Edit8->setText(QStringLiteral("0"));
 }
 
+void TEntryPage::SettleAmounts(bool withTotal) {
+  for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42}) {
+    const qsizetype point = box->text().indexOf(QLatin1Char('.'));
+    if (point < 0 || box->text().size() - point - 1 <= 2) continue;
+    try {
+      box->setText(RowAmountText(StrToFloat(box->text())));
+    } catch (const EConvertError&) {
+    }
+  }
+  ZeroEmptyAmounts(withTotal);
+}
+
 void TEntryPage::BitBtn5Click() {
   try {
     ZeroEmptyAmounts(false);

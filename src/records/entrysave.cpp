@@ -90,7 +90,7 @@ void TEntryPage::BitBtn3Click() {
   if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
   if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("自动单据NO不能为空！"), u.Edit13);
   if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
-  ZeroEmptyAmounts(true);
+  SettleAmounts(true);
   bool noItem = true;
   for (QLineEdit* item : {u.Edit25, u.Edit26, u.Edit27, u.Edit28, u.Edit38})
     noItem = noItem && item->text().isEmpty();

@@ -177,3 +177,40 @@ TEST_F(EntrySave, EnterInTheRemarkBoxSaves) {
   test::Enter(page->ui.Edit14);
   EXPECT_EQ(Stored().size(), 1);
 }
+
+TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
+  // Rows typed as 1.004, 1.004 and 0.125 show the total 2.13, but the printed
+  // row cells would read 1.00, 1.00 and 0.12, and the store would keep the
+  // typed rows.  The save rounds each row to cents first, so screen, store
+  // and paper show one set of amounts, and the rows add up to the total.
+  QStringList shown;
+  page->OnPrintOnSave = [&] {
+    for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit4, page->ui.Edit42, page->ui.Edit8}) shown << box->text();
+  };
+  page->ui.ccbb1->setChecked(true);
+  TypeReceipt("甲单位");
+  Retype(page->ui.Edit3, "1.004");
+  Retype(page->ui.Edit4, "1.004");
+  Retype(page->ui.Edit42, "0.125");
+  EXPECT_EQ(page->ui.Edit8->text(), "2.13");  // 2.133 as typed
+  ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
+  EXPECT_EQ(shown, (QStringList{"1", "1", "0.12", "2.12"}));
+  const QVariantMap r = Stored().back();
+  EXPECT_EQ(r["je1"].toDouble(), 1);
+  EXPECT_EQ(r["je2"].toDouble(), 1);
+  EXPECT_EQ(r["je5"].toDouble(), 0.12);
+  EXPECT_EQ(r["hjje"].toDouble(), 2.12);
+
+  // Two decimals or fewer stay as typed; a text that is no number is left to
+  // the save's conversion error, and nothing is stored.
+  TypeReceipt("乙单位");
+  Retype(page->ui.Edit3, "1.5");
+  Retype(page->ui.Edit4, "2.25");
+  Retype(page->ui.Edit42, "1.2.345");
+  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  EXPECT_EQ(page->ui.Edit3->text(), "1.5");
+  EXPECT_EQ(page->ui.Edit4->text(), "2.25");
+  EXPECT_EQ(page->ui.Edit42->text(), "1.2.345");
+  EXPECT_FALSE(prompts.boxes.empty());
+  EXPECT_EQ(Stored().size(), 1);
+}
