@@ -46,6 +46,14 @@ AppError DbError(const QSqlError& e) {
 
 }  // namespace
 
+QString LikeLiteral(const QString& typed) {
+  QString out = typed;
+  out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  out.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  out.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  return out;
+}
+
 void TParam::SetDateTime(const QDateTime& v) { value = v.toString(kStoredDateFormat); }
 
 QString DisplayText(const QString& fieldName, const QVariant& value) {

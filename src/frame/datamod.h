@@ -57,6 +57,10 @@ class TField {
   QVariant value_;
 };
 
+// The typed text as a LIKE pattern that matches it literally: "\", "%" and
+// "_" are escaped with "\", the ESCAPE character of the statements using it.
+QString LikeLiteral(const QString& typed);
+
 // Text of a stored value as the program shows it: numbers in the general
 // form, date-times as "yyyy-MM-dd[ H:mm:ss]".
 QString DisplayText(const QString& fieldName, const QVariant& value);

@@ -374,11 +374,13 @@ void TEntryPage::Edit14KeyPress(QChar& key) {
 
 void TEntryPage::PayerLookup() {
   TQuery* q = DemoDM->qdw7;
-  const QString pattern = '%' + ui.ComboBox1->currentText() + '%';
+  // The typed text anywhere in the initials or the name; its own "%", "_"
+  // and "\" match themselves.
+  const QString pattern = '%' + LikeLiteral(ui.ComboBox1->currentText()) + '%';
   q->Close();
   q->SQL.Clear();
-  q->SQL.Add(QStringLiteral(
-      "select * from wy_jkdwb where pyzjh like :pyzjh or jkdwmc like :jkdwmc order by iid "));
+  q->SQL.Add(QStringLiteral("select * from wy_jkdwb where pyzjh like :pyzjh escape '\\' "
+                             "or jkdwmc like :jkdwmc escape '\\' order by iid "));
   q->ParamByName(QStringLiteral("pyzjh")).SetString(pattern);
   q->ParamByName(QStringLiteral("jkdwmc")).SetString(pattern);
   q->Open();

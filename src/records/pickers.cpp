@@ -100,10 +100,13 @@ void TFormdcwpxx::reject() { done(kCancelled); }
 
 void TFormdcwpxx::BitBtn3Click() {
   TQuery* q = DemoDM->qdcwp;
-  QString pattern = '%' + ui.Edit1->text() + '%';
+  // The search text anywhere in the name or the description; its own "%",
+  // "_" and "\" match themselves.
+  const QString pattern = '%' + LikeLiteral(ui.Edit1->text()) + '%';
   q->Close();
   q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("select * from  x_spmcb where bh like :bh or mc like :mc  order by bh "));
+  q->SQL.Add(QStringLiteral(
+      "select * from  x_spmcb where bh like :bh escape '\\' or mc like :mc escape '\\'  order by bh "));
   q->ParamByName(QStringLiteral("bh")).SetString(pattern);
   q->ParamByName(QStringLiteral("mc")).SetString(pattern);
   q->Open();

@@ -87,11 +87,7 @@ void TQueryPage::BitBtn6Click() {
   // The typed text is a prefix of the payer name or of its initials; it only
   // ever travels as a parameter value, and its own "%", "_" and "\" match
   // themselves (escaped with "\", the statements' ESCAPE character).
-  QString payer = ui.Edit15->text();
-  payer.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  payer.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-  payer.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-  payer += QLatin1Char('%');
+  const QString payer = LikeLiteral(ui.Edit15->text()) + QLatin1Char('%');
 
   sum->Close();
   sum->SQL.Clear();

@@ -1,6 +1,7 @@
 // The payer lookup with its picker and the item pickers of the entry page,
 // driven with keys against a real store.
 #include <QHeaderView>
+#include <QTimer>
 
 #include "frame/dbgrid.h"
 #include "records/entry_support.h"
@@ -71,6 +72,39 @@ TEST_F(PayerLookup, OneHitFillsTheNameByInitialsOrByName) {
     EXPECT_EQ(Focused(), page->ui.Edit2) << typed;
     EXPECT_FALSE(DemoDM->qdw7->Active());
   }
+}
+
+TEST_F(PayerLookup, TypedPercentAndUnderscoreMatchThemselves) {
+  // "_" and "%" in a typed name are characters of the name, not wildcards: a
+  // typed "甲_1" must not be taken for the one other unit "甲A1", nor "%"
+  // for every unit.
+  Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values ('甲A1', 'JA1')");
+  const struct {
+    const char* typed;
+    const char* payer;  // the box after the lookup
+    int dialogs;        // pickers that came up
+  } cases[] = {
+      {"甲_1", "甲_1", 0},  // no unit holds it: a new unit, as typed
+      {"%", "%", 0},
+      {"\\", "\\", 0},
+      {"甲A", "甲A1", 0},
+  };
+  for (const auto& c : cases) {
+    int dialogs = 0;
+    QTimer::singleShot(0, [&] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++dialogs;
+        d->reject();
+      }
+    });
+    Lookup(QString::fromUtf8(c.typed));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Payer(), QString::fromUtf8(c.payer)) << c.typed;
+    EXPECT_EQ(dialogs, c.dialogs) << c.typed;
+  }
+  Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values ('甲_1', 'J_1')");
+  Lookup("_1");
+  EXPECT_EQ(Payer(), "甲_1");
 }
 
 TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
@@ -246,16 +280,20 @@ TEST_F(ItemPicker, SearchByNameOrDescription) {
     search("wat");
     search("费");
     search("");
+    search("%");  // no item holds a "%" or a "_"
+    search("_");
     search("电");
     EXPECT_TRUE(picker->isVisible());
     QTest::mouseClick(picker->ui.BitBtn1, Qt::LeftButton);
   });
   QTest::mouseClick(page->ui.BitBtn30, Qt::LeftButton);
-  ASSERT_EQ(results.size(), 4);
+  ASSERT_EQ(results.size(), 6);
   EXPECT_EQ(results[0], QStringList{"水费"});
   EXPECT_EQ(results[1], (QStringList{"水费", "物业费", "电费"}));
   EXPECT_EQ(results[2], (QStringList{"水费", "物业费", "电费"}));
-  EXPECT_EQ(results[3], QStringList{"电费"});
+  EXPECT_EQ(results[3], QStringList{});
+  EXPECT_EQ(results[4], QStringList{});
+  EXPECT_EQ(results[5], QStringList{"电费"});
   EXPECT_EQ(page->ui.Edit26->text(), "电费");
   EXPECT_EQ(page->ui.ComboBox7->currentText(), "度");
   EXPECT_EQ(Focused(), page->ui.Edit30);
