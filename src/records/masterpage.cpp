@@ -127,6 +127,21 @@ void TMasterPage::ConfigureGrids() {
     const int col = static_cast<int>(list->FieldNames().indexOf(field));
     if (list->Value(row, col).toString() == kBuiltInOperator && value.toString() != kBuiltInOperator)
       StopWith(QStringLiteral("系统默认超级用户的编号不能修改！"));
+    // The number is the operator's identity at the login and on this page:
+    // never empty, never another operator's.
+    const QString number = value.toString();
+    if (number.isEmpty()) StopWith(QStringLiteral("用户编号不能为空！"));
+    TQuery* q = DemoDM->qcx;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(QStringLiteral("select count(*) as n from zgxxb where py= :py and iid<> :iid "));
+    q->ParamByName(QStringLiteral("py")).SetString(number);
+    q->ParamByName(QStringLiteral("iid")).value =
+        list->Value(row, static_cast<int>(list->FieldNames().indexOf(QStringLiteral("iid"))));
+    q->Open();
+    const bool taken = q->FieldByName(QStringLiteral("n")).AsInteger() > 0;
+    q->Close();
+    if (taken) StopWith(QStringLiteral("用户编号“%1”已经有别的操作人员在用，不能重复！").arg(number));
   };
   list->BeforeDelete = [list](int row) {
     const QStringList& fields = list->FieldNames();

@@ -195,6 +195,45 @@ TEST_F(Operators, GridEditsNamesInPlaceAndDeletesOthers) {
   EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
 }
 
+// A number typed in the grid stays the one operator's identity: another
+// operator's number (the built-in one's included) or an empty one is refused
+// with a message, and the stored number stays.
+TEST_F(Operators, GridNumberEditNeverDuplicatesOrEmptiesANumber) {
+  AddOperator("007", "张三", "pw");
+  AddOperator("008", "王五", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  const struct {
+    const char* typed;
+    const char* message;  // empty: taken
+    const char* stored;
+  } cases[] = {
+      {"005", "用户编号“005”已经有别的操作人员在用，不能重复！", "008"},
+      {"007", "用户编号“007”已经有别的操作人员在用，不能重复！", "008"},
+      {"", "用户编号不能为空！", "008"},
+      {"008", "", "008"},  // its own number again
+      {"009", "", "009"},
+  };
+  for (const auto& c : cases) {
+    prompts.Clear();
+    const QString before = Column(grid, "py").last();
+    test::DoubleClickCell(grid, RowOf(before), "py");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << c.typed;
+    editor->selectAll();
+    if (*c.typed) {
+      Type(editor, QString::fromUtf8(c.typed));
+    } else {
+      QTest::keyClick(editor, Qt::Key_Delete);
+    }
+    test::Enter(editor);
+    QTest::qWait(0);
+    EXPECT_EQ(prompts.Texts().join('|').toStdString(), c.message) << c.typed;
+    EXPECT_EQ(Numbers(), (QStringList{"005", "007", QString::fromUtf8(c.stored)})) << c.typed;
+  }
+  EXPECT_TRUE(LogsIn("009", "pw"));
+}
+
 // An edit that the store refuses keeps the stored name; the page shows the
 // store's reason in the default error dialog.
 TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
