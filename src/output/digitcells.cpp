@@ -20,9 +20,11 @@ QString ShortDecimal(long double r) {
   return s == "-0" ? QStringLiteral("0") : s;
 }
 
+// The integer part with its sign: "-0" for an amount between -1 and 0, so
+// that a negative amount below one yuan keeps its minus sign in the cells.
 QString IntegerPart(long double r) {
   long double t = std::trunc(r);
-  if (t == 0) return QStringLiteral("0");
+  if (t == 0) return r < 0 ? QStringLiteral("-0") : QStringLiteral("0");
   return FixedText(t, 0);
 }
 

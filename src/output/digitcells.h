@@ -12,8 +12,10 @@ namespace tessaly {
 using PlaceCells = std::array<QString, 8>;
 
 // Digit cells of an amount rounded half to even to two decimals.  A row amount
-// that rounds below one shows no units digit and no "￥"; the total always
-// shows its units digit and its two decimals.
+// that rounds to 0.00 shows blanks alone, one that rounds between 0 and 1 no
+// units digit and no "￥"; the total always shows its units digit and its two
+// decimals.  A negative amount shows its minus sign just below the "￥", also
+// between -1 and 0 ("0", "5", "0", "-", "￥" for -0.5).
 PlaceCells AmountDigitCells(long double amount, bool isTotal);
 // True when the cells can show the amount: rounded to cents, its integer part
 // has at most six characters (from -99,999.99 to 999,999.99).

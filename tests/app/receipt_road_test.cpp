@@ -115,6 +115,62 @@ TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
   EXPECT_EQ(window->TabSheet2->ui.ssbb2Panel1->text(), "1102.53");
 }
 
+TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
+  // A discount row of -0.30 and a refund of -0.50: the screen and the store
+  // hold negative amounts, so the paper's digit cells must not read 0.30 and
+  // 0.50.  The sign stands where it stands for -5: just below the "￥".
+  PdfFilePrinting printing(PathOf("paper.pdf"));
+  InstallPrinting(&printing);
+  StartMainWindow();
+  auto& u = window->TabSheet1->ui;
+  ASSERT_TRUE(u.ccbb1->isChecked());
+  struct Case {
+    const char *row1, *row2, *total;
+    QStringList row1Cells, row2Cells, totalCells;  // place 1 first
+  };
+  const Case cases[] = {
+      {"100", "-0.3", "99.70",
+       {"0", "0", "0", "0", "1", "￥", " ", " "},
+       {"0", "3", "0", "-", "￥", " ", " ", " "},
+       {"0", "7", "9", "9", "￥", " ", " ", " "}},
+      {"-0.5", "0", "-0.50",
+       {"0", "5", "0", "-", "￥", " ", " ", " "},
+       {" ", " ", " ", " ", " ", " ", " ", " "},
+       {"0", "5", "0", "-", "￥", " ", " ", " "}},
+      {"-5", "4.99", "-0.01",
+       {"0", "0", "5", "-", "￥", " ", " ", " "},
+       {"9", "9", "4", "￥", " ", " ", " ", " "},
+       {"1", "0", "0", "-", "￥", " ", " ", " "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row1) + " + " + c.row2);
+    u.ComboBox1->setFocus();
+    test::Type(u.ComboBox1, "甲单位");
+    test::Retype(u.Edit25, "水费");
+    test::Retype(u.Edit3, c.row1);
+    test::Retype(u.Edit4, c.row2);
+    EXPECT_EQ(u.Edit8->text(), c.total);
+    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);  // saved, then printed
+    ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+    auto stored = Rows("select je1, je2, hjje from wy_djb order by iid desc limit 1");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]["hjje"].toDouble(), QString(c.total).toDouble());
+    auto printed = Rows("select * from wy_djb_bb");
+    ASSERT_EQ(printed.size(), 1);
+    const QVariantMap& p = printed[0];
+    auto cells = [&p](const QString& suffix) {
+      QStringList out;
+      for (int i = 1; i <= 8; ++i) out << p["xx" + QString::number(i) + suffix].toString();
+      return out;
+    };
+    EXPECT_EQ(cells(""), c.row1Cells);
+    EXPECT_EQ(cells("_2"), c.row2Cells);
+    EXPECT_EQ(cells("_5"), c.totalCells);
+  }
+  InstallPrinting(nullptr);
+}
+
 TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
   InstallPrinting(&printing);
