@@ -107,6 +107,8 @@ void TQuery::Close() {
   fields_.clear();
   types_.clear();
   cur_ = 0;
+  pending_ = -1;
+  pendingFields_.clear();
   emit reset();
 }
 
@@ -265,12 +267,10 @@ void TQuery::ExecSQL() {
 }
 
 void TQuery::Next() {
-  if (cur_ + 1 < RecordCount()) {
-    ++cur_;
-    emit currentChanged(cur_);
-  } else {
+  if (cur_ + 1 < RecordCount())
+    SetRecNo(cur_ + 1);
+  else
     eof_ = true;
-  }
 }
 
 void TQuery::SetRecNo(int row) {
@@ -279,6 +279,14 @@ void TQuery::SetRecNo(int row) {
     return;
   }
   row = std::clamp(row, 0, RecordCount() - 1);
+  if (pending_ >= 0 && row != pending_) {
+    // Moving off the new row stores or drops it first; a refusal stays.
+    const int from = pending_;
+    const bool dropped = pendingFields_.isEmpty();
+    Post();
+    if (dropped && row > from) --row;
+    if (IsEmpty()) return;
+  }
   eof_ = false;
   if (row == cur_) return;
   cur_ = row;
@@ -306,6 +314,10 @@ QString TQuery::TableName() const {
 
 void TQuery::Delete() {
   if (!active_ || IsEmpty()) throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (cur_ == pending_) {
+    Cancel();
+    return;
+  }
   int iid = FieldIndex("iid");
   if (iid < 0 || TableName().isEmpty()) throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
   CheckDelete();
@@ -313,20 +325,71 @@ void TQuery::Delete() {
   q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
   q.bindValue(":iid", Value(cur_, iid));
   if (!q.exec()) throw DbError(q.lastError());
-  int removed = cur_;
+  if (pending_ > cur_) --pending_;
+  RemoveRow(cur_);
+}
+
+void TQuery::RemoveRow(int row) {
   removing_ = true;
-  emit rowAboutToBeRemoved(removed);
+  emit rowAboutToBeRemoved(row);
   if (keyed_) {
-    keys_.erase(keys_.begin() + removed);
+    keys_.erase(keys_.begin() + row);
     blocks_.clear();  // the rows after it moved up
   } else {
-    rows_.erase(rows_.begin() + removed);
+    rows_.erase(rows_.begin() + row);
   }
-  if (cur_ >= RecordCount() && cur_ > 0) --cur_;
+  if (cur_ > row || (cur_ >= RecordCount() && cur_ > 0)) --cur_;
   eof_ = IsEmpty();
-  emit rowRemoved(removed);
+  emit rowRemoved(row);
   removing_ = false;
   emit currentChanged(RecNo());
+}
+
+void TQuery::Insert() {
+  if (!active_) throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+  if (keyed_ || FieldIndex("iid") < 0 || TableName().isEmpty())
+    throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  Post();
+  const int row = IsEmpty() ? 0 : cur_;
+  emit rowAboutToBeInserted(row);
+  rows_.insert(rows_.begin() + row, std::vector<QVariant>(fields_.size()));
+  pending_ = row;
+  pendingFields_.clear();
+  cur_ = row;
+  eof_ = false;
+  emit rowInserted(row);
+  emit currentChanged(cur_);
+}
+
+void TQuery::Post() {
+  if (pending_ < 0) return;
+  if (pendingFields_.isEmpty()) {
+    Cancel();
+    return;
+  }
+  if (BeforePost) BeforePost(pending_);
+  // The field names come from the query's own result, never from typed text.
+  QStringList marks;
+  for (qsizetype i = 0; i < pendingFields_.size(); ++i) marks << QStringLiteral("?");
+  QSqlQuery q(owner_->democnn());
+  if (!q.prepare(QStringLiteral("insert into %1(%2) values(%3)")
+                     .arg(TableName(), pendingFields_.join(','), marks.join(','))))
+    throw DbError(q.lastError());
+  for (const QString& field : pendingFields_) q.addBindValue(rows_[pending_][FieldIndex(field)]);
+  if (!q.exec()) throw DbError(q.lastError());
+  const int row = pending_;
+  rows_[row][FieldIndex("iid")] = q.lastInsertId();
+  pending_ = -1;
+  pendingFields_.clear();
+  emit rowChanged(row);
+}
+
+void TQuery::Cancel() {
+  if (pending_ < 0) return;
+  const int row = pending_;
+  pending_ = -1;
+  pendingFields_.clear();
+  RemoveRow(row);
 }
 
 void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value) {
@@ -334,7 +397,16 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
   int iid = FieldIndex("iid");
   if (col < 0 || iid < 0 || row < 0 || row >= RecordCount())
     throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  // An editor closed on an empty cell of the new row changes nothing.
+  if (row == pending_ && rows_[row][col].isNull() && value.toString().isEmpty()) return;
   if (BeforeSetField) BeforeSetField(row, fields_[col], value);
+  if (row == pending_) {
+    // Stored with the whole row when the current row moves off it.
+    rows_[row][col] = value;
+    if (!pendingFields_.contains(fields_[col])) pendingFields_ << fields_[col];
+    emit rowChanged(row);
+    return;
+  }
   // The field name comes from the query's own result, never from typed text.
   QSqlQuery q(owner_->democnn());
   q.prepare(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(TableName(), fields_[col]));
@@ -361,6 +433,8 @@ TDataSource::TDataSource(TQuery* query, QObject* parent) : QAbstractTableModel(p
   });
   connect(query, &TQuery::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
   connect(query, &TQuery::rowRemoved, this, [this] { endRemoveRows(); });
+  connect(query, &TQuery::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+  connect(query, &TQuery::rowInserted, this, [this] { endInsertRows(); });
   connect(query, &TQuery::rowChanged, this, [this](int row) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   });

@@ -109,11 +109,26 @@ class TQuery : public QObject {
   std::function<void(int row, const QString& field, const QVariant& value)> BeforeSetField;
   // Runs BeforeDelete for the current row, so a grid can refuse before it asks.
   void CheckDelete() const {
-    if (BeforeDelete && RecNo() >= 0) BeforeDelete(RecNo());
+    if (BeforeDelete && RecNo() >= 0 && RecNo() != pending_) BeforeDelete(RecNo());
   }
 
-  // Deletes the current row from the table the query reads (by its iid).
+  // Deletes the current row from the table the query reads (by its iid); a
+  // row not yet stored is dropped.
   void Delete();
+  // A blank row, not yet stored, before the current row (the first when
+  // there is none); it becomes current.  Fields set in it stay in the list
+  // until the current row moves off it: then it is stored (Post) when a
+  // field was set and dropped (Cancel) when none was.  Close drops it too.
+  // Lists read on demand take no new rows.
+  void Insert();
+  bool Inserting() const { return pending_ >= 0; }
+  // Stores the new row (BeforePost may refuse it first) or drops it when no
+  // field was set.  A refused or failed store keeps it, current.
+  void Post();
+  // Drops the new row.
+  void Cancel();
+  // A check that may refuse to store a new row, like BeforeSetField.
+  std::function<void(int row)> BeforePost;
   // True while Delete takes a row out; views must not move the current row then.
   bool Removing() const { return removing_; }
   // Changes one field of a row in the table the query reads (by its iid).
@@ -123,6 +138,8 @@ class TQuery : public QObject {
   void aboutToReset();
   void reset();
   void rowAboutToBeRemoved(int row);
+  void rowAboutToBeInserted(int row);
+  void rowInserted(int row);
   void rowRemoved(int row);
   void rowChanged(int row);
   void currentChanged(int row);
@@ -133,6 +150,8 @@ class TQuery : public QObject {
   void Bind(class QSqlQuery& q);
   QStringList ParamNames() const;
   bool OpenByKey();
+  // Takes a row out of the list (not out of the store).
+  void RemoveRow(int row);
   const std::vector<QVariant>& Row(int row) const;
   void ReadBlock(int block) const;
 
@@ -141,6 +160,8 @@ class TQuery : public QObject {
   bool eof_ = true;
   bool removing_ = false;
   int cur_ = 0;
+  int pending_ = -1;           // the new row not yet stored, -1 when none
+  QStringList pendingFields_;  // fields set in it
   QStringList fields_;
   std::vector<QMetaType> types_;
   std::vector<std::vector<QVariant>> rows_;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "platform/handler.h"
 #include "platform/prompts.h"
@@ -33,8 +34,14 @@ void TDBGrid::SetDataSource(TDataSource* source) {
             // query sets its own current row then.
             if (following_ || !current.isValid() || source_->DataSet()->Removing()) return;
             following_ = true;
-            source_->DataSet()->SetRecNo(current.row());
+            // Moving off a new row stores it; when that is refused the grid
+            // goes back to the row the query stayed on.
+            const bool moved = RunHandler([this, row = current.row()] { source_->DataSet()->SetRecNo(row); });
             following_ = false;
+            if (!moved)
+              QTimer::singleShot(0, this, [this] {
+                if (source_) FollowQuery(source_->DataSet()->RecNo());
+              });
           });
   ApplyShownFields();
   FollowQuery(q->RecNo());
@@ -79,6 +86,17 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
         q->Delete();
     });
     return;
+  }
+  if (source_ && insertAllowed_ && state() != QAbstractItemView::EditingState &&
+      event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Insert) {
+      RunHandler([this] { source_->DataSet()->Insert(); });
+      return;
+    }
+    if (event->key() == Qt::Key_Escape && source_->DataSet()->Inserting()) {
+      RunHandler([this] { source_->DataSet()->Cancel(); });
+      return;
+    }
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       state() != QAbstractItemView::EditingState) {

@@ -1,7 +1,9 @@
 #pragma once
 // A grid over a data source.  Its current row and the query's current row
 // follow each other both ways; Ctrl+Delete deletes the current row after the
-// grid's own question "Delete record?".
+// grid's own question "Delete record?".  Where new rows are allowed, Insert
+// starts one (stored when the current row moves off it, see TQuery::Insert)
+// and Esc drops it.
 #include <QTableView>
 
 #include "frame/datamod.h"
@@ -16,6 +18,8 @@ class TDBGrid : public QTableView {
   TDataSource* DataSource() const { return source_; }
   // Off for grids whose rows must not be deleted from the grid itself.
   void SetDeleteAllowed(bool allowed) { deleteAllowed_ = allowed; }
+  // On for grids whose rows may be added in the grid itself (off by default).
+  void SetInsertAllowed(bool allowed) { insertAllowed_ = allowed; }
   // Shows only these fields (in the query's order); kept when the list
   // reopens.  Empty: every field.
   void SetShownFields(const QStringList& fields);
@@ -36,6 +40,7 @@ class TDBGrid : public QTableView {
   int FirstShownColumn() const;
   TDataSource* source_ = nullptr;
   bool deleteAllowed_ = true;
+  bool insertAllowed_ = false;
   bool following_ = false;
   QStringList shownFields_;
 };

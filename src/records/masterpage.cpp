@@ -70,6 +70,9 @@ TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
   ui.DBGrid2->SetShownFields({"jkdwmc"});
   ui.DBGrid8->SetShownFields({"bh", "dw"});
   ui.DBGrid4->SetShownFields({"py", "zgxm"});
+  // Operators may be added in their grid (Insert); they log in once "保存"
+  // has given them a password.
+  ui.DBGrid4->SetInsertAllowed(true);
   for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4})
     grid->horizontalHeader()->setStretchLastSection(true);
   auto on = [this](QPushButton* button, void (TMasterPage::*handler)()) {
@@ -122,19 +125,15 @@ void TMasterPage::ConfigureGrids() {
   // Whatever the grid does keeps the built-in operator's number and row and
   // at least one operator.
   TQuery* list = DemoDM->qc;
-  list->BeforeSetField = [list](int row, const QString& field, const QVariant& value) {
-    if (field.compare(QLatin1String("py"), Qt::CaseInsensitive) != 0) return;
-    const int col = static_cast<int>(list->FieldNames().indexOf(field));
-    if (list->Value(row, col).toString() == kBuiltInOperator && value.toString() != kBuiltInOperator)
-      StopWith(QStringLiteral("系统默认超级用户的编号不能修改！"));
-    // The number is the operator's identity at the login and on this page:
-    // never empty, never another operator's.
-    const QString number = value.toString();
+  // The number is the operator's identity at the login and on this page:
+  // never empty, never another operator's; a row added in the grid is
+  // stored only with a number of its own.
+  auto checkNumber = [list](int row, const QString& number) {
     if (number.isEmpty()) StopWith(QStringLiteral("用户编号不能为空！"));
     TQuery* q = DemoDM->qcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select count(*) as n from zgxxb where py= :py and iid<> :iid "));
+    q->SQL.Add(QStringLiteral("select count(*) as n from zgxxb where py= :py and iid is not :iid "));
     q->ParamByName(QStringLiteral("py")).SetString(number);
     q->ParamByName(QStringLiteral("iid")).value =
         list->Value(row, static_cast<int>(list->FieldNames().indexOf(QStringLiteral("iid"))));
@@ -142,6 +141,16 @@ void TMasterPage::ConfigureGrids() {
     const bool taken = q->FieldByName(QStringLiteral("n")).AsInteger() > 0;
     q->Close();
     if (taken) StopWith(QStringLiteral("用户编号“%1”已经有别的操作人员在用，不能重复！").arg(number));
+  };
+  list->BeforeSetField = [list, checkNumber](int row, const QString& field, const QVariant& value) {
+    if (field.compare(QLatin1String("py"), Qt::CaseInsensitive) != 0) return;
+    const int col = static_cast<int>(list->FieldNames().indexOf(field));
+    if (list->Value(row, col).toString() == kBuiltInOperator && value.toString() != kBuiltInOperator)
+      StopWith(QStringLiteral("系统默认超级用户的编号不能修改！"));
+    checkNumber(row, value.toString());
+  };
+  list->BeforePost = [list, checkNumber](int row) {
+    checkNumber(row, list->Value(row, static_cast<int>(list->FieldNames().indexOf(QStringLiteral("py")))).toString());
   };
   list->BeforeDelete = [list](int row) {
     const QStringList& fields = list->FieldNames();

@@ -1,8 +1,9 @@
 // The operator group of the master-data page: saving by number with the
 // password stored as a hash that the login accepts, "删除" refusing the
 // built-in operator, which neither the grid's Ctrl+Delete nor its in-place
-// editing can delete or renumber either, the last operator always kept, and
-// the grid never showing the password column.
+// editing can delete or renumber either, numbers kept unique, rows added in
+// the grid with Insert, the last operator always kept, and the grid never
+// showing the password column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -232,6 +233,102 @@ TEST_F(Operators, GridNumberEditNeverDuplicatesOrEmptiesANumber) {
     EXPECT_EQ(Numbers(), (QStringList{"005", "007", QString::fromUtf8(c.stored)})) << c.typed;
   }
   EXPECT_TRUE(LogsIn("009", "pw"));
+}
+
+// Insert in the grid starts a new operator row: typed number and name are
+// stored when the current row moves off it, an untouched row goes away, Esc
+// drops it, and a row without a number of its own is not stored.  The new
+// operator logs in only once "保存" has given it a password.
+TEST_F(Operators, InsertKeyAddsAnOperatorRowStoredWhenLeft) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  auto typeInto = [&](const char* field, const QString& text) {
+    test::DoubleClickCell(grid, grid->currentIndex().row(), field);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << field;
+    editor->selectAll();
+    Type(editor, text);
+    test::Enter(editor);
+    QTest::qWait(0);
+  };
+  auto key = [&](Qt::Key k) {
+    grid->setFocus();
+    QTest::keyClick(grid, k);
+    QTest::qWait(0);
+  };
+
+  // Insert, then away untouched: nothing is stored, the row goes.
+  ClickCell(grid, RowOf("007"), "py");
+  key(Qt::Key_Insert);
+  EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "", "007"}));
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  key(Qt::Key_Up);
+  EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
+  // Also after an editor was opened on it and left empty.
+  ClickCell(grid, RowOf("007"), "py");
+  key(Qt::Key_Insert);
+  test::DoubleClickCell(grid, 1, "py");
+  ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QTest::qWait(0);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
+
+  // Number and name typed, then Down: stored as one row, without a password.
+  ClickCell(grid, RowOf("007"), "py");
+  key(Qt::Key_Insert);
+  typeInto("py", "010");
+  typeInto("zgxm", "李四");
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));  // not yet
+  key(Qt::Key_Down);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007", "010"}));
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '010'").toString(), "李四");
+  EXPECT_TRUE(Scalar("select mm from zgxxb where py = '010'").isNull());
+  EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "010", "007"}));
+  // The stored row is a row like the others: its name edits in place.
+  ClickCell(grid, RowOf("010"), "py");
+  typeInto("zgxm", "李四四");
+  EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '010'").toString(), "李四四");
+
+  // Only a name typed: leaving is refused, the row stays current; Esc drops it.
+  ClickCell(grid, RowOf("007"), "py");
+  key(Qt::Key_Insert);
+  const int added = grid->currentIndex().row();
+  typeInto("zgxm", "王五");
+  prompts.Clear();
+  key(Qt::Key_Up);
+  EXPECT_EQ(prompts.Texts(), QStringList{"用户编号不能为空！"});
+  EXPECT_EQ(grid->currentIndex().row(), added);
+  EXPECT_EQ(DemoDM->qc->RecNo(), added);
+  // Another operator's number is refused as it is typed.
+  prompts.Clear();
+  typeInto("py", "007");
+  EXPECT_EQ(prompts.Texts(), QStringList{"用户编号“007”已经有别的操作人员在用，不能重复！"});
+  key(Qt::Key_Escape);
+  EXPECT_EQ(Column(grid, "zgxm").contains("王五"), false);
+  EXPECT_EQ(Numbers(), (QStringList{"005", "007", "010"}));
+  EXPECT_EQ(grid->currentIndex().row(), DemoDM->qc->RecNo());
+
+  // No login without a password; "保存" gives it one.
+  EXPECT_FALSE(LogsIn("010", ""));
+  Save("010", "李四", "pw10");
+  EXPECT_TRUE(LogsIn("010", "pw10"));
+}
+
+TEST_F(Operators, OtherGridsTakeNoNewRows) {
+  Exec("insert into wy_jkdwb(jkdwmc) values ('甲单位')");
+  Exec("insert into x_spmcb(bh, mc, dw) values ('水费', '', '吨')");
+  page->OpenLists();
+  for (TDBGrid* grid : {page->ui.DBGrid2, page->ui.DBGrid8}) {
+    const int before = grid->model()->rowCount();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(grid->model()->rowCount(), before) << grid->objectName().toStdString();
+  }
+  EXPECT_TRUE(prompts.boxes.empty());
 }
 
 // An edit that the store refuses keeps the stored name; the page shows the
