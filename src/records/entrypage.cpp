@@ -253,13 +253,13 @@ void TEntryPage::ZeroEmptyAmounts(bool withTotal) {
 }
 
 void TEntryPage::SettleAmounts(bool withTotal) {
+  // By value, not by the digits after a point: the row-5 box takes any
+  // number text, "125e-3" as well as "0.125".
   for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42}) {
-    const qsizetype point = box->text().indexOf(QLatin1Char('.'));
-    if (point < 0 || box->text().size() - point - 1 <= 2) continue;
-    try {
-      box->setText(RowAmountText(StrToFloat(box->text())));
-    } catch (const EConvertError&) {
-    }
+    long double value = 0;
+    if (!TryStrToFloat(box->text(), value)) continue;
+    const double amount = static_cast<double>(value);
+    if (RoundToPlaces(2, amount) != amount) box->setText(RowAmountText(value));
   }
   ZeroEmptyAmounts(withTotal);
 }

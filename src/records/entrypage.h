@@ -100,8 +100,8 @@ class TEntryPage : public QWidget {
   // Sets each empty row amount box (Edit3..Edit6, Edit42), then the total
   // Edit8 when asked, to "0"; each change runs the box's rule.
   void ZeroEmptyAmounts(bool withTotal);
-  // Before a receipt is saved, printed or written as PDF: a row amount typed
-  // with more than two decimals is rounded to cents (half to even, as the
+  // Before a receipt is saved, printed or written as PDF: a row amount that
+  // is no whole number of cents is rounded to cents (half to even, as the
   // total and the printed cells are), so that screen, store and paper show
   // one amount; then ZeroEmptyAmounts.  Each change runs the box's rule; a
   // text that is no number is left for the save to report.

@@ -213,4 +213,19 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   EXPECT_EQ(page->ui.Edit42->text(), "1.2.345");
   EXPECT_FALSE(prompts.boxes.empty());
   EXPECT_EQ(Stored().size(), 1);
+
+  // The row-5 box takes any text: an amount written with an exponent is no
+  // more cents than one written with three decimals, and is rounded alike.
+  prompts.Clear();
+  shown.clear();
+  page->BitBtn1Click();
+  TypeReceipt("丙单位");
+  Retype(page->ui.Edit29, "0");
+  Retype(page->ui.Edit3, "2");
+  Retype(page->ui.Edit42, "125e-3");
+  EXPECT_EQ(page->ui.Edit8->text(), "2.12");
+  ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
+  EXPECT_EQ(shown, (QStringList{"2", "0", "0.12", "2.12"}));
+  EXPECT_EQ(Stored().back()["je5"].toDouble(), 0.12);
+  EXPECT_EQ(Stored().back()["hjje"].toDouble(), 2.12);
 }
