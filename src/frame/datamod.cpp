@@ -224,7 +224,12 @@ const std::vector<QVariant>& TQuery::Row(int row) const {
   } else if (it + 1 != blocks_.end()) {
     std::rotate(it, it + 1, blocks_.end());  // the most recently used goes last
   }
-  return blocks_.back().rows[row % kBlockRows];
+  const Block& read = blocks_.back();
+  // A row deleted or replaced since the list was opened is not shown as empty
+  // nor printed or exported as such: reading it is an error.
+  if (read.gone[row % kBlockRows])
+    throw AppError(QStringLiteral("列表中的第%1条记录已不在数据库中，请重新查询").arg(row + 1));
+  return read.rows[row % kBlockRows];
 }
 
 void TQuery::ReadBlock(int block) const {
@@ -243,13 +248,13 @@ void TQuery::ReadBlock(int block) const {
   }
   if (!q.exec()) throw DbError(q.lastError());
 
-  // A row the store no longer holds keeps its key and reads as empty.
   const int keyField = FieldIndex(rowKey_);
-  Block read{block, std::vector<std::vector<QVariant>>(count, std::vector<QVariant>(fields_.size()))};
-  for (int i = 0; i < count; ++i) read.rows[i][keyField] = keys_[first + i];
+  Block read{block, std::vector<std::vector<QVariant>>(count, std::vector<QVariant>(fields_.size())),
+             std::vector<bool>(count, true)};
   while (q.next()) {
     auto found = at.constFind(q.value(keyField).toLongLong());
     if (found == at.constEnd()) continue;
+    read.gone[*found] = false;
     std::vector<QVariant>& row = read.rows[*found];
     for (int c = 0; c < static_cast<int>(row.size()); ++c) row[c] = q.value(c);
   }

@@ -100,7 +100,8 @@ class TQuery : public QObject {
   // Declared kind of a field (LongLong/Int, Double, QString ...) as the
   // database reports it; the values of one row may be of other kinds or NULL.
   QMetaType FieldType(int col) const { return types_[col]; }
-  // A row read on demand that the store no longer yields reads as an error.
+  // A row read on demand that the store no longer yields (or no longer holds)
+  // reads as an error.
   QVariant Value(int row, int col) const { return Row(row)[col]; }
 
   // Checks that may refuse a change of a row made through the query (by a
@@ -174,6 +175,7 @@ class TQuery : public QObject {
   struct Block {
     int index = 0;
     std::vector<std::vector<QVariant>> rows;
+    std::vector<bool> gone;  // rows the store no longer holds
   };
   mutable std::vector<Block> blocks_;
   QHash<QString, TParam> params_;

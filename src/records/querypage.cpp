@@ -188,9 +188,9 @@ struct Cell {
 // The cell of a field: integer fields give INTEGER cells (NUMBER cells when
 // the value does not fit the record's 0..65535), floating-point fields NUMBER
 // cells, everything else (texts, the date) its text.  NULL reads as 0 or "".
-Cell CellOf(const TQuery* dataSet, int record, int field) {
+Cell CellOf(const TQuery* dataSet, int field, const QVariant& stored) {
   const QString& name = dataSet->FieldNames()[field];
-  const TField value(name, dataSet->Value(record, field));
+  const TField value(name, stored);
   Cell cell;
   switch (dataSet->FieldType(field).id()) {
     case QMetaType::Short:
@@ -259,12 +259,14 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       for (int record = 0; record < records; ++record) {
         for (int col = 0; col < columns.size(); ++col) {
           if (!columns[col].visible) continue;
-          // A field that is missing or does not read leaves its cell out.
+          // A field that is missing or whose value does not convert leaves
+          // its cell out; a row the store cannot give fails the export.
+          const int field = FieldIndex(dataSet, columns[col].field);
+          if (field < 0) continue;
+          const QVariant stored = dataSet->Value(record, field);
           Cell cell;
           try {
-            int field = FieldIndex(dataSet, columns[col].field);
-            if (field < 0) continue;
-            cell = CellOf(dataSet, record, field);
+            cell = CellOf(dataSet, field, stored);
           } catch (const std::exception&) {
             continue;
           }

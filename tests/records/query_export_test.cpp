@@ -11,6 +11,7 @@
 #include "records/biff2_reader.h"
 #include "frame/global.h"
 #include "records/query_support.h"
+#include "support/damagedstore.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
@@ -408,4 +409,45 @@ TEST_F(QueryExport, FullDiskKeepsTheOlderWorksheetAndNamesTheReason) {
   EXPECT_TRUE(Read(name) == older);
   EXPECT_EQ(QDir(Folder()).entryList({"list.xls*"}, QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_TRUE(shell.folders.isEmpty());
+}
+
+// A receipt deleted or replaced since the list was opened (the store changed
+// under the open list) is never exported as an empty row: the export stops
+// with the reason and keeps the older worksheet, and the grid shows the row
+// empty and says why once.
+TEST_F(QueryExport, AReceiptGoneSinceTheSearchFailsTheExport) {
+  Exec(test::NumbersUpTo(300) +
+       "insert into wy_djb(xh, jkdw, pyzjh, hjje, drq) select 100 + i, '单位' || i, 'DW', i, "
+       "'2024-03-05 00:00:00' from n");
+  Search();
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 303);
+  Exec("delete from wy_djb where xh = 350");  // the list's row 253, not read yet
+  const QString name = PathOf("list.xls");
+  const QByteArray older(300, 'o');
+  {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(older);
+  }
+  prompts.Clear();
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  ASSERT_EQ(prompts.boxes.size(), 2u) << prompts.Texts().join('|').toStdString();  // the file, the error
+  EXPECT_EQ(prompts.boxes[1].kind, "error");
+  EXPECT_EQ(prompts.boxes[1].text, "列表中的第253条记录已不在数据库中，请重新查询.");
+  EXPECT_TRUE(Read(name) == older);
+  EXPECT_TRUE(shell.folders.isEmpty());
+
+  prompts.Clear();
+  QAbstractItemModel* grid = page->ui.DBGrid1->model();
+  const int jkdw = DemoDM->qwycx->FieldNames().indexOf("jkdw");
+  EXPECT_EQ(grid->data(grid->index(251, jkdw)).toString(), "单位249");
+  EXPECT_EQ(grid->data(grid->index(252, jkdw)), QVariant());
+  EXPECT_EQ(grid->data(grid->index(252, jkdw)), QVariant());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "列表中的第253条记录已不在数据库中，请重新查询.");
+  // A new search lists what the store holds.
+  Search();
+  EXPECT_EQ(DemoDM->qwycx->RecordCount(), 302);
 }
