@@ -17,6 +17,7 @@
 #include "platform/textformat.h"
 #include "records/datebutton.h"
 #include "records/pickers.h"
+#include "records/receiptcolumns.h"
 
 namespace tessaly {
 
@@ -181,6 +182,7 @@ void TEntryPage::ClearByName(const QString& name) {
 }
 
 void TEntryPage::BitBtn1Click() {
+  loaded_.clear();
   // 1. Boxes edit1..edit12 and combobox1..combobox12, found by name; a name
   //    that no box bears is skipped.
   for (int i = 1; i <= 12; ++i) ClearByName(QStringLiteral("edit%1").arg(i));
@@ -256,6 +258,7 @@ void TEntryPage::SettleAmounts(bool withTotal) {
   // By value, not by the digits after a point: the row-5 box takes any
   // number text, "125e-3" as well as "0.125".
   for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42}) {
+    if (LeftAsLoaded(box)) continue;
     long double value = 0;
     if (!TryStrToFloat(box->text(), value)) continue;
     const double amount = static_cast<double>(value);
@@ -452,6 +455,34 @@ QString TEntryPage::PaymentMethod() const {
   for (QRadioButton* rb : {ui.rb1, ui.rb2, ui.rb3, ui.rb4})
     if (rb->isChecked()) return rb->text();
   return QString();
+}
+
+// ---------------------------------------------------------------- loaded receipt
+
+QString TEntryPage::ShownText(const TReceiptColumn& column) const {
+  return column.value == TReceiptValue::Payment ? PaymentMethod() : BoxText(column.control);
+}
+
+void TEntryPage::KeepLoadedRow(const std::vector<QVariant>& stored) {
+  loaded_.clear();
+  const std::vector<TReceiptColumn>& columns = ReceiptColumns();
+  for (size_t i = 0; i < columns.size() && i < stored.size(); ++i) {
+    const TReceiptColumn& c = columns[i];
+    if (c.value == TReceiptValue::Integer || c.value == TReceiptValue::Initials) continue;
+    loaded_.push_back({&c, ShownText(c), stored[i]});
+  }
+}
+
+const QVariant* TEntryPage::StoredIfLeftAsLoaded(const TReceiptColumn& column) const {
+  for (const TLoadedColumn& l : loaded_)
+    if (l.column == &column) return ShownText(column) == l.shown ? &l.stored : nullptr;
+  return nullptr;
+}
+
+bool TEntryPage::LeftAsLoaded(const QLineEdit* box) const {
+  for (const TLoadedColumn& l : loaded_)
+    if (box->objectName() == QLatin1String(l.column->control)) return box->text() == l.shown;
+  return false;
 }
 
 }  // namespace tessaly

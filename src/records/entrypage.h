@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "ui_tabsheet1.h"
 
@@ -104,11 +105,24 @@ class TEntryPage : public QWidget {
   // is no whole number of cents is rounded to cents (half to even, as the
   // total and the printed cells are), so that screen, store and paper show
   // one amount; then ZeroEmptyAmounts.  Each change runs the box's rule; a
-  // text that is no number is left for the save to report.
+  // text that is no number is left for the save to report.  An amount a load
+  // put there and the operator left alone stays as it was stored.
   void SettleAmounts(bool withTotal);
 
   // Caption of the checked payment radio: "现金", "支票", "信用卡" or "其它".
   QString PaymentMethod() const;
+
+  // ---- a stored receipt loaded for editing (LoadReceiptToEntry)
+  // Remembers the row a load has just put on the page: each column's stored
+  // value (in ReceiptColumns() order) and what its box shows now.  "新增"
+  // forgets it.
+  void KeepLoadedRow(const std::vector<QVariant>& stored);
+  // The stored value of a column whose box still shows what the load put
+  // there, null when the operator changed it or no receipt was loaded.  The
+  // save writes such a value as it was stored, so a receipt saved again
+  // unchanged keeps every digit, NULL and text the page cannot show as it
+  // was.  The receipt number and the initials are always taken from the page.
+  const QVariant* StoredIfLeftAsLoaded(const TReceiptColumn& column) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,7 +136,17 @@ class TEntryPage : public QWidget {
   void AmountFilter(QChar& key);
   void PickItem(int row);
   void RunHook(const std::function<void()>& hook);
+  // What the page shows for a column: its box's text, or the payment method.
+  QString ShownText(const TReceiptColumn& column) const;
+  // True when the box holds a loaded column and still shows what the load put there.
+  bool LeftAsLoaded(const QLineEdit* box) const;
 
+  struct TLoadedColumn {
+    const TReceiptColumn* column;
+    QString shown;
+    QVariant stored;
+  };
+  std::vector<TLoadedColumn> loaded_;  // empty unless a load put the receipt there
   QHash<QObject*, KeyHandler> keyHandlers_;
   TDateButton* dateButton_ = nullptr;
 };

@@ -98,17 +98,27 @@ void TEntryPage::BitBtn3Click() {
 
   // Every value is read before anything is written, and the replace runs as
   // one transaction: a value that does not convert never costs the stored
-  // receipt its row.
+  // receipt its row.  A loaded receipt's column the operator left alone goes
+  // back as it was stored.
   const std::vector<TReceiptColumn>& columns = ReceiptColumns();
   std::vector<QVariant> values;
-  for (const TReceiptColumn& c : columns) values.push_back(SavedValue(c));
-  const qint64 xh = values.front().toLongLong();  // the list starts with xh
+  std::vector<bool> kept;
+  for (const TReceiptColumn& c : columns) {
+    const QVariant* stored = StoredIfLeftAsLoaded(c);
+    kept.push_back(stored != nullptr);
+    values.push_back(stored ? *stored : SavedValue(c));
+  }
+  const qint64 xh = values.front().toLongLong();  // the list starts with xh, read from the page
   TQuery* ins = DemoDM->qins;
   ins->Close();
   ins->SQL.Clear();
   AddInsertStatement(ins, columns);
   for (size_t i = 0; i < columns.size(); ++i) {
     TParam& p = ins->ParamByName(QString::fromLatin1(columns[i].name));
+    if (kept[i]) {
+      p.value = values[i];
+      continue;
+    }
     switch (columns[i].value) {
       case TReceiptValue::Integer: p.SetInteger(values[i].toLongLong()); break;
       case TReceiptValue::Number:

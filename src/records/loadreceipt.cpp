@@ -57,11 +57,23 @@ void LoadReceiptToEntry(TEntryPage& entry) {
 
   // The quantities and prices recomputed every amount; put the stored amounts
   // back (a typed amount of a row without quantity and price would read 0
-  // otherwise), then the stored total, which the amounts' rule rewrote.
+  // otherwise), then the stored total, which the amounts' rule rewrote.  An
+  // empty amount or total shows 0 at once, as a save or a print would fill
+  // it: filled there, it would run the amounts' rule over the stored total.
+  auto storedOrZero = [&stored](const TReceiptColumn& c) {
+    const QString text = stored(c);
+    return text.isEmpty() ? QStringLiteral("0") : text;
+  };
   for (const TReceiptColumn& c : columns)
-    if (c.value == TReceiptValue::Amount) Put(box(c), stored(c));
+    if (c.value == TReceiptValue::Amount) Put(box(c), storedOrZero(c));
   for (const TReceiptColumn& c : columns)
-    if (c.value == TReceiptValue::Total) Put(box(c), stored(c));
+    if (c.value == TReceiptValue::Total) Put(box(c), storedOrZero(c));
+
+  // The save writes back the stored value of every column left as loaded.
+  std::vector<QVariant> row;
+  for (const TReceiptColumn& c : columns)
+    row.push_back(list->FieldByName(QString::fromLatin1(c.name)).Value());
+  entry.KeepLoadedRow(row);
 }
 
 }  // namespace tessaly
