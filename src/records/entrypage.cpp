@@ -270,9 +270,11 @@ void TEntryPage::SettleAmounts(bool withTotal) {
 void TEntryPage::BitBtn5Click() {
   try {
     ZeroEmptyAmounts(false);
+    // Each row counts with the cents it is saved and printed with (see
+    // SettleAmounts), so the total shown is the total stored and printed.
     long double sum = 0;
     for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
-      sum += StrToFloat(box->text());
+      sum += RoundToPlaces(2, static_cast<double>(StrToFloat(box->text())));
     ui.Edit8->setText(FloatToStr(sum));
     double total = static_cast<double>(StrToFloat(ui.Edit8->text()));
     ui.Edit8->setText(FormatFloat00(RoundToPlaces(2, total)));

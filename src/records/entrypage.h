@@ -60,7 +60,7 @@ class TEntryPage : public QWidget {
   // ---- new receipt, amounts and total
   void BitBtn1Click();  // "新增"
   void comjeClick();    // row amounts from quantity x unit price, then the plain total
-  void BitBtn5Click();  // total from the five amounts, rounded to "0.00"
+  void BitBtn5Click();  // total from the five amounts, each rounded to cents, as "0.00"
   void Edit3Change();
   void Edit4Change();
   void Edit5Change();

@@ -179,10 +179,10 @@ TEST_F(EntrySave, EnterInTheRemarkBoxSaves) {
 }
 
 TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
-  // Rows typed as 1.004, 1.004 and 0.125 show the total 2.13, but the printed
-  // row cells would read 1.00, 1.00 and 0.12, and the store would keep the
-  // typed rows.  The save rounds each row to cents first, so screen, store
-  // and paper show one set of amounts, and the rows add up to the total.
+  // Rows typed as 1.004, 1.004 and 0.125 print as 1.00, 1.00 and 0.12.  The
+  // save rounds each row to cents first, so screen, store and paper show one
+  // set of amounts, and the rows add up to the total; the total shown while
+  // the rows are typed is already that sum, not the 2.13 of 2.133 as typed.
   QStringList shown;
   page->OnPrintOnSave = [&] {
     for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit4, page->ui.Edit42, page->ui.Edit8}) shown << box->text();
@@ -192,7 +192,8 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   Retype(page->ui.Edit3, "1.004");
   Retype(page->ui.Edit4, "1.004");
   Retype(page->ui.Edit42, "0.125");
-  EXPECT_EQ(page->ui.Edit8->text(), "2.13");  // 2.133 as typed
+  EXPECT_EQ(page->ui.Edit8->text(), "2.12");
+  EXPECT_EQ(page->ui.Edit7->text(), "贰元壹角贰分");
   ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
   EXPECT_EQ(shown, (QStringList{"1", "1", "0.12", "2.12"}));
   const QVariantMap r = Stored().back();
