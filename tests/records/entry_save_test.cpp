@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "frame/global.h"
 #include "platform/handler.h"
 #include "records/entry_support.h"
+#include "support/fulldisk.h"
 
 using namespace tessaly;
 using test::Retype;
@@ -229,4 +232,39 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   EXPECT_EQ(shown, (QStringList{"2", "0", "0.12", "2.12"}));
   EXPECT_EQ(Stored().back()["je5"].toDouble(), 0.12);
   EXPECT_EQ(Stored().back()["hjje"].toDouble(), 2.12);
+}
+
+// A disk that fills up while a receipt replaces its stored row: the save says
+// why, the stored receipt stays as it was, the page keeps what was typed, and
+// the same save succeeds once there is room again.
+TEST_F(EntrySave, FullDiskKeepsTheStoredReceiptAndTheTypedOne) {
+  Exec("insert into wy_djb(xh, jkdw, hjje) values(5, '已存', 10)");
+  TypeReceipt("新单位");
+  page->ui.Edit13->setText("5");
+  // A remark long enough that the new row needs room the store does not have.
+  page->ui.Edit14->setText(QString(3000, QChar(u'长')));
+  DemoDM->CloseConnection();  // the store's own size, settled
+  const qint64 size = QFileInfo(PathOf(kDatabaseFile)).size();
+  ASSERT_TRUE(DemoDM->OpenConnection());
+  {
+    test::ScopedFileSizeLimit limit(static_cast<rlim_t>(size));
+    ASSERT_TRUE(limit.Ok());
+    EXPECT_FALSE(Save());
+  }
+  ASSERT_EQ(prompts.boxes.size(), 1u) << prompts.LastText().toStdString();
+  EXPECT_EQ(prompts.boxes[0].kind, "error");
+  EXPECT_TRUE(prompts.LastText().startsWith("disk I/O error")) << prompts.LastText().toStdString();
+  auto rows = Stored();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["jkdw"].toString(), "已存");
+  EXPECT_EQ(rows[0]["hjje"].toDouble(), 10);
+  EXPECT_EQ(page->ui.Edit13->text(), "5");
+  EXPECT_EQ(page->ui.ComboBox1->currentText(), "新单位");
+
+  prompts.Clear();
+  ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
+  rows = Stored();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["jkdw"].toString(), "新单位");
+  EXPECT_EQ(rows[0]["bz"].toString().size(), 3000);
 }
