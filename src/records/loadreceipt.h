@@ -17,8 +17,10 @@ class TEntryPage;
 // amount was typed (quantity and price 0).  The first changed quantity or
 // price makes the entry page compute every amount from quantity and price,
 // which would turn the typed amounts into 0; so once the priced fields are in,
-// the stored amounts and the stored total are written once more.  The page
-// then shows the receipt as it was stored.
+// the stored amounts and the stored total are written once more (an empty
+// one as 0, as a save or a print would fill it).  The page then shows the
+// receipt as it was stored, and remembers the stored row (KeepLoadedRow), so
+// that a save writes back every column the operator leaves alone.
 void LoadReceiptToEntry(TEntryPage& entry);
 
 }  // namespace tessaly

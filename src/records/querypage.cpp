@@ -155,7 +155,8 @@ void TQueryPage::BitBtn34Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
   if (!CurrentPrompts().AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"))) return;
-  const auto iid = static_cast<qint32>(list->FieldByName(QStringLiteral("iid")).AsInteger());
+  // The whole key: cut to 32 bits, a key past them would name another receipt.
+  const qint64 iid = list->FieldByName(QStringLiteral("iid")).AsInteger();
   TQuery* q = DemoDM->qup;
   q->Close();
   q->SQL.Clear();

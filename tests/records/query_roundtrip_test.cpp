@@ -164,3 +164,74 @@ TEST_F(QueryRoundTrip, ALoadedReceiptIsPrintedWithItsStoredAmounts) {
   EXPECT_EQ(printed[0]["hjje"].toDouble(), 2.13);
   EXPECT_EQ(entry->ui.Edit8->text(), "2.13");
 }
+
+// Each delete removes the receipt the grid shows as current, and no other:
+// after clicks, searches that change the list, deletes that move the rows of
+// a list read block by block, and the last row going.
+TEST_F(QueryRoundTrip, DeletesRemoveTheReceiptTheGridShowsAsCurrent) {
+  Exec("begin");
+  for (int i = 1; i <= 300; ++i)
+    AddReceipt(Receipt(i, {{"jkdw", i % 3 == 0 ? "上海交大" : "北京大学"}, {"hjje", 1.0 * i}}));
+  Exec("commit");
+  TPackGrid* grid = page->ui.DBGrid1;
+  auto shownCurrent = [&] {
+    const QModelIndex at = grid->currentIndex();
+    EXPECT_TRUE(at.isValid());
+    EXPECT_TRUE(grid->selectionModel()->isSelected(at));  // highlighted
+    const int xhColumn = static_cast<int>(DemoDM->qwycx->FieldNames().indexOf("xh"));
+    return grid->model()->data(grid->model()->index(at.row(), xhColumn)).toInt();
+  };
+  int stored = 300;
+  auto expectGone = [&](int xh) {
+    EXPECT_EQ(Scalar("select count(*) from wy_djb where xh = ?", {xh}).toInt(), 0) << xh;
+    EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), --stored) << xh;
+  };
+  auto ctrlDelete = [&] {
+    const int xh = shownCurrent();
+    prompts.answers = {true};
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    expectGone(xh);
+  };
+  auto pageDelete = [&] {
+    const int xh = shownCurrent();
+    prompts.answers = {true};
+    Click(page->ui.BitBtn34);
+    expectGone(xh);
+  };
+
+  Search();
+  ClickRow(200);
+  ctrlDelete();
+  ctrlDelete();  // the row that moved up into its place
+  pageDelete();
+  Search("上海");  // a search that changes the list: its first row is current
+  pageDelete();
+  ClickRow(50);
+  ctrlDelete();
+  ClickRow(DemoDM->qwycx->RecordCount() - 1);
+  ctrlDelete();  // the last row: the one before becomes current
+  ctrlDelete();
+  Search();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  pageDelete();
+  EXPECT_TRUE(prompts.boxes.size() > 0);
+}
+
+TEST_F(QueryRoundTrip, DeleteGoesByTheWholeKeyOfTheRow) {
+  // A store whose keys went past 32 bits (rows taken over from elsewhere): the
+  // key 2^32 + 1 read as a 32-bit number is 1, another receipt's.
+  QVariantMap first = Receipt(1, {});
+  first["iid"] = 1;
+  AddReceipt(first);
+  QVariantMap far = Receipt(2, {});
+  far["iid"] = Q_INT64_C(4294967297);
+  AddReceipt(far);
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2}));
+  ClickRow(1);
+  prompts.answers = {true};
+  Click(page->ui.BitBtn34);
+  EXPECT_EQ(Rows("select xh from wy_djb").size(), 1);
+  EXPECT_EQ(Scalar("select xh from wy_djb").toInt(), 1);
+}
