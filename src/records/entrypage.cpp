@@ -300,8 +300,11 @@ void TEntryPage::Edit8Change() {
 }
 
 void TEntryPage::Edit8Exit() {
+  // Rounded half to even, as the printed cells round it: a total of more
+  // than cents (a receipt stored so) reads 0.12 for 0.125, not 0.13.
   const QString total = ui.Edit8->text();
-  if (!total.isEmpty()) ui.Edit8->setText(FormatFloat00(StrToFloat(total)));
+  if (!total.isEmpty())
+    ui.Edit8->setText(FormatFloat00(RoundToPlaces(2, static_cast<double>(StrToFloat(total)))));
 }
 
 void TEntryPage::ccbb1Click() {

@@ -69,7 +69,7 @@ class TEntryPage : public QWidget {
   void Edit40Change();  // clicks comje
   void Edit41Change();  // clicks comje
   void Edit8Change();   // total in capitals
-  void Edit8Exit();     // total rewritten as "0.00"
+  void Edit8Exit();     // total rewritten as "0.00", rounded half to even
   void ccbb1Click();    // print-on-save setting ss_dy
 
   // ---- keys: the typed character, set to the null character to discard it

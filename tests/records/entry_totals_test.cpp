@@ -2,6 +2,7 @@
 // the total and its capitals, the Enter chain and the amount filter.
 #include <QClipboard>
 
+#include "frame/money.h"
 #include "platform/handler.h"
 #include "records/entry_support.h"
 
@@ -118,13 +119,17 @@ TEST_F(EntryTotals, RoundingOfTypedAndComputedTotals) {
   EXPECT_EQ(T(page->ui.Edit3), "0.12");
   EXPECT_EQ(T(page->ui.Edit8), "0.12");
   // A total with more decimals (as a receipt stored so loads it): leaving the
-  // box rounds halves away from zero.
-  page->ui.Edit8->setText("0.125");
-  page->ui.Edit8->setFocus();
-  QTest::keyClick(page->ui.Edit8, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), page->ui.Edit8);
-  EXPECT_EQ(T(page->ui.Edit8), "0.13");
-  EXPECT_EQ(T(page->ui.Edit7), "元壹角叁分");
+  // box rounds half to even, as the printed cells do.
+  const std::pair<const char*, const char*> left[] = {
+      {"0.125", "0.12"}, {"0.135", "0.14"}, {"-0.125", "-0.12"}, {"7.5", "7.50"}};
+  for (auto [stored, shown] : left) {
+    page->ui.Edit8->setText(stored);
+    page->ui.Edit8->setFocus();
+    QTest::keyClick(page->ui.Edit8, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), page->ui.Edit8);
+    EXPECT_EQ(T(page->ui.Edit8), shown) << stored;
+    EXPECT_EQ(T(page->ui.Edit7), AmountToCapitals(shown)) << stored;
+  }
 }
 
 TEST_F(EntryTotals, RowAmountsAreRoundedToCentsAndShownPlain) {

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 
 #include "frame/money.h"
+#include "platform/printing.h"
 #include "records/loadreceipt.h"
 #include "records/query_support.h"
 
@@ -123,6 +124,41 @@ TEST_F(QueryEdit, StoredAmountsSurviveTheChangeRules) {
   ClickTab(1);
   Edit(2);
   EXPECT_EQ(Checked(), "rb2");
+}
+
+TEST_F(QueryEdit, LeavingALoadedTotalRoundsItAsThePaperDoes) {
+  // A receipt stored before amounts were rounded to cents: 1 x 0.125 with the
+  // plain total 0.125.  Its paper reads 0.12 (half to even) in the row and in
+  // the total; the focus passing through the total box must not turn the
+  // total into 0.13 (halves away from zero) on the screen and then on paper,
+  // beside the row's 0.12.
+  AddReceipt(Receipt(5, {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.125}, {"bh1", "水费"}}));
+  Search();
+  Edit(4);
+  ASSERT_EQ(E().Edit13->text(), "5");
+  ASSERT_EQ(E().Edit8->text(), "0.125");
+  E().Edit8->setFocus();
+  QTest::keyClick(E().Edit8, Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), E().Edit8);
+  EXPECT_EQ(E().Edit8->text(), "0.12");
+  EXPECT_EQ(E().Edit7->text(), "元壹角贰分");
+
+  PdfFilePrinting printing(PathOf("paper.pdf"));
+  InstallPrinting(&printing);
+  E().ccbb1->setChecked(true);
+  Click(E().BitBtn3);  // saved, then printed
+  InstallPrinting(nullptr);
+  ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  auto printed = Rows("select * from wy_djb_bb");
+  ASSERT_EQ(printed.size(), 1);
+  QStringList row, total;
+  for (int i = 1; i <= 8; ++i) {
+    row << printed[0][QString("xx%1").arg(i)].toString();
+    total << printed[0][QString("xx%1_5").arg(i)].toString();
+  }
+  EXPECT_EQ(row, (QStringList{"2", "1", " ", " ", " ", " ", " ", " "}));
+  EXPECT_EQ(total, (QStringList{"2", "1", "0", "￥", " ", " ", " ", " "}));
+  EXPECT_EQ(Scalar("select hjje from wy_djb where xh = 5").toDouble(), 0.12);
 }
 
 TEST_F(QueryEdit, LoadLeavesTheListWhereItIs) {
