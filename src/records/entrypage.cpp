@@ -183,6 +183,7 @@ void TEntryPage::ClearByName(const QString& name) {
 
 void TEntryPage::BitBtn1Click() {
   loaded_.clear();
+  loadedKey_ = QVariant();
   // 1. Boxes edit1..edit12 and combobox1..combobox12, found by name; a name
   //    that no box bears is skipped.
   for (int i = 1; i <= 12; ++i) ClearByName(QStringLiteral("edit%1").arg(i));
@@ -468,7 +469,8 @@ QString TEntryPage::ShownText(const TReceiptColumn& column) const {
   return column.value == TReceiptValue::Payment ? PaymentMethod() : BoxText(column.control);
 }
 
-void TEntryPage::KeepLoadedRow(const std::vector<QVariant>& stored) {
+void TEntryPage::KeepLoadedRow(const QVariant& key, const std::vector<QVariant>& stored) {
+  loadedKey_ = key;
   loaded_.clear();
   const std::vector<TReceiptColumn>& columns = ReceiptColumns();
   for (size_t i = 0; i < columns.size() && i < stored.size(); ++i) {

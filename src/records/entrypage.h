@@ -113,10 +113,11 @@ class TEntryPage : public QWidget {
   QString PaymentMethod() const;
 
   // ---- a stored receipt loaded for editing (LoadReceiptToEntry)
-  // Remembers the row a load has just put on the page: each column's stored
-  // value (in ReceiptColumns() order) and what its box shows now.  "新增"
-  // forgets it.
-  void KeepLoadedRow(const std::vector<QVariant>& stored);
+  // Remembers the row a load has just put on the page: its key (iid), each
+  // column's stored value (in ReceiptColumns() order) and what its box shows
+  // now.  A save then replaces that row, and only it, even where another
+  // stored receipt bears the same number.  "新增" forgets it.
+  void KeepLoadedRow(const QVariant& key, const std::vector<QVariant>& stored);
   // The stored value of a column whose box still shows what the load put
   // there, null when the operator changed it or no receipt was loaded.  The
   // save writes such a value as it was stored, so a receipt saved again
@@ -147,6 +148,7 @@ class TEntryPage : public QWidget {
     QVariant stored;
   };
   std::vector<TLoadedColumn> loaded_;  // empty unless a load put the receipt there
+  QVariant loadedKey_;                 // iid of the loaded row; null for a new receipt
   QHash<QObject*, KeyHandler> keyHandlers_;
   TDateButton* dateButton_ = nullptr;
 };

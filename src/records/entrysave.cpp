@@ -129,7 +129,27 @@ void TEntryPage::BitBtn3Click() {
     }
   }
 
+  QVariant savedKey;
   InOneTransaction([&] {
+    if (!loadedKey_.isNull()) {
+      // A receipt loaded with 修改 replaces its own row: another stored
+      // receipt under the same number stays.
+      TQuery* up = DemoDM->qup;
+      up->Close();
+      up->SQL.Clear();
+      up->SQL.Add(QStringLiteral("delete from wy_djb where iid= :iid "));
+      up->ParamByName("iid").value = loadedKey_;
+      up->ExecSQL();
+      ins->ExecSQL();
+      TQuery* cx = DemoDM->qcx;
+      cx->Close();
+      cx->SQL.Clear();
+      cx->SQL.Add(QStringLiteral("select last_insert_rowid() as expr1001"));
+      cx->Open();
+      savedKey = cx->FieldByName("expr1001").Value();
+      cx->Close();
+      return;
+    }
     TQuery* cx = DemoDM->qcx;
     cx->Close();
     cx->SQL.Clear();
@@ -147,6 +167,9 @@ void TEntryPage::BitBtn3Click() {
     cx->Close();
     ins->ExecSQL();
   });
+  // The page now holds the row just written: saved again (after a failed
+  // print on save), it replaces that row.
+  if (!loadedKey_.isNull()) loadedKey_ = savedKey;
 
   TQuery* cx = DemoDM->qcx;
   cx->Close();

@@ -73,7 +73,7 @@ void LoadReceiptToEntry(TEntryPage& entry) {
   std::vector<QVariant> row;
   for (const TReceiptColumn& c : columns)
     row.push_back(list->FieldByName(QString::fromLatin1(c.name)).Value());
-  entry.KeepLoadedRow(row);
+  entry.KeepLoadedRow(list->FieldByName(QStringLiteral("iid")).Value(), row);
 }
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include "app/formmain.h"
 #include "frame/pinyin.h"
 #include "output/receiptprint.h"
+#include "platform/handler.h"
 #include "records/loadreceipt.h"
 #include "records/query_support.h"
 #include "records/receiptcolumns.h"
@@ -234,4 +235,45 @@ TEST_F(QueryRoundTrip, DeleteGoesByTheWholeKeyOfTheRow) {
   Click(page->ui.BitBtn34);
   EXPECT_EQ(Rows("select xh from wy_djb").size(), 1);
   EXPECT_EQ(Scalar("select xh from wy_djb").toInt(), 1);
+}
+
+TEST_F(QueryRoundTrip, SavingALoadedReceiptReplacesItsOwnRowOnly) {
+  // Two receipts under one number (older data, or stores put together): the
+  // one taken with "修改" and saved again replaces itself, not its namesake.
+  AddReceipt(Receipt(7, {{"jkdw", "甲单位"}, {"hjje", 10.0}}));
+  AddReceipt(Receipt(7, {{"jkdw", "乙单位"}, {"bz", "第二张"}}));
+  entry->ui.ccbb1->setChecked(false);
+  Search();
+  ClickRow(1);
+  Click(page->ui.BitBtn7);
+  ASSERT_EQ(entry->ui.ComboBox1->currentText(), "乙单位");
+  test::Retype(entry->ui.Edit14, "改过");
+  Click(entry->ui.BitBtn3);
+  const auto rows = Rows("select jkdw, bz from wy_djb where xh = 7 order by iid");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]["jkdw"].toString(), "甲单位");
+  EXPECT_EQ(rows[0]["bz"].toString(), "备注");
+  EXPECT_EQ(rows[1]["jkdw"].toString(), "乙单位");
+  EXPECT_EQ(rows[1]["bz"].toString(), "改过");
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+TEST_F(QueryRoundTrip, ALoadedReceiptSavedTwiceIsStoredOnce) {
+  // The print on save fails after the store: the page keeps the saved receipt,
+  // and saving it again replaces the row the first save wrote.
+  AddReceipt(Receipt(8, {}));
+  entry->OnPrintOnSave = [] { throw AppError("no printer"); };
+  entry->ui.ccbb1->setChecked(true);
+  Search();
+  ClickRow(0);
+  Click(page->ui.BitBtn7);
+  test::Retype(entry->ui.Edit14, "一");
+  Click(entry->ui.BitBtn3);
+  EXPECT_EQ(prompts.LastText(), "no printer.");
+  ASSERT_EQ(entry->ui.Edit13->text(), "8");
+  test::Retype(entry->ui.Edit14, "二");
+  Click(entry->ui.BitBtn3);
+  const auto rows = Rows("select bz from wy_djb where xh = 8");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["bz"].toString(), "二");
 }
