@@ -13,6 +13,7 @@
 #include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
+#include "platform/oneline.h"
 #include "platform/prompts.h"
 #include "platform/textformat.h"
 #include "records/datebutton.h"
@@ -72,7 +73,11 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
                          ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.ComboBox11}) {
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // A wheel turned over a box on the way to another one changes nothing.
+    WheelOnlyWhenFocused(box);
   }
+  // Every box holds one line, pasted text included.
+  KeepOnOneLine(this);
 
   // Change rules.
   for (QLineEdit* box : {ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit33, ui.Edit34,
