@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "platform/focus.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
+#include "platform/oneline.h"
 #include "platform/prompts.h"
 #include "records/xzjkdw.h"
 
@@ -73,6 +75,9 @@ TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
   // Operators may be added in their grid (Insert); they log in once "保存"
   // has given them a password.
   ui.DBGrid4->SetInsertAllowed(true);
+  // Item names, units and operator numbers and names hold one line, pasted
+  // text included; a password is taken as typed.
+  for (QLineEdit* box : {ui.Edit37, ui.Edit39, ui.Edit19, ui.Edit20}) KeepOnOneLine(box);
   for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4})
     grid->horizontalHeader()->setStretchLastSection(true);
   auto on = [this](QPushButton* button, void (TMasterPage::*handler)()) {

@@ -5,6 +5,7 @@
 #include "frame/datamod.h"
 #include "frame/pinyin.h"
 #include "platform/handler.h"
+#include "platform/oneline.h"
 #include "platform/prompts.h"
 
 namespace tessaly {
@@ -17,6 +18,8 @@ TFormxzjkdw::TFormxzjkdw(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(false);
+  // The name holds one line, pasted text included.
+  KeepOnOneLine(ui.Edit1);
   connect(ui.BitBtn1, &QPushButton::clicked, this,
           [this] { RunHandler([this] { BitBtn1Click(); }); });
   connect(ui.BitBtn2, &QPushButton::clicked, this,

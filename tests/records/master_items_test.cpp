@@ -3,6 +3,7 @@
 // with and without the question.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QPushButton>
 
 #include "master_support.h"
@@ -202,3 +203,32 @@ TEST_F(MasterItems, HiddenDeleteRemovesWithoutAQuestion) {
 }
 
 }  // namespace
+
+// Names copied from elsewhere may carry line breaks; the boxes keep them on
+// one line (each break a blank), as the entry page does, so a unit or item
+// reads in its list, the pickers and on the paper as it did in its box.
+TEST_F(MasterItems, PastedLineBreaksBecomeBlanks) {
+  auto paste = [](QWidget* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  auto& ui = page->ui;
+  paste(ui.Edit37, "电费\n二");
+  paste(ui.Edit39, "度\r\n");
+  Click(ui.BitBtn27);
+  OnModal([&](QDialog* d) {
+    auto* dialog = qobject_cast<TFormxzjkdw*>(d);
+    ASSERT_TRUE(dialog);
+    paste(dialog->ui.Edit1, "测试\r单位");
+    QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
+  });
+  Click(ui.BitBtn37);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  auto items = Rows("select bh, dw from x_spmcb order by iid");
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]["bh"].toString(), "电费 二");
+  EXPECT_EQ(items[0]["dw"].toString(), "度 ");
+  EXPECT_EQ(Column(ui.DBGrid2, "jkdwmc"), QStringList{"测试 单位"});
+}
