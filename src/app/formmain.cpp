@@ -16,6 +16,7 @@
 #include "output/report/report.h"
 #include "pdf/imagelist.h"
 #include "platform/handler.h"
+#include "platform/oneline.h"
 #include "platform/prompts.h"
 #include "platform/songstyle.h"
 #include "platform/textformat.h"
@@ -58,6 +59,9 @@ TFormmain::TFormmain() {
   pg1->addTab(TabSheet4, QStringLiteral("基础数据管理"));
   pg1->addTab(TabSheet3, QStringLiteral("数据备份"));
   pg1->setCurrentWidget(TabSheet1);
+  // Pages turn by click or key only: a wheel turned over the tabs would turn
+  // them, and turning back to the entry page starts a new receipt.
+  TakeNoWheel(pg1->tabBar());
   connect(pg1, &QTabWidget::currentChanged, this, [this] {
     if (!changingByCode_) RunHandler([this] { pg1Change(); });
   });

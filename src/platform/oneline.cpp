@@ -32,28 +32,35 @@ void KeepOnOneLine(QWidget* root) {
 
 namespace {
 
+// Swallows wheel events over the widget it watches; with onlyUnfocused, only
+// while that widget does not have the focus.
 class TWheelGuard : public QObject {
  public:
-  using QObject::QObject;
+  TWheelGuard(QWidget* watched, bool onlyUnfocused) : QObject(watched), onlyUnfocused_(onlyUnfocused) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Wheel) {
       auto* box = static_cast<QWidget*>(watched);
-      if (!box->hasFocus()) {
+      if (!onlyUnfocused_ || !box->hasFocus()) {
         event->ignore();
         return true;
       }
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  bool onlyUnfocused_;
 };
 
 }  // namespace
 
 void WheelOnlyWhenFocused(QComboBox* box) {
   box->setFocusPolicy(Qt::StrongFocus);
-  box->installEventFilter(new TWheelGuard(box));
+  box->installEventFilter(new TWheelGuard(box, true));
 }
+
+void TakeNoWheel(QWidget* w) { w->installEventFilter(new TWheelGuard(w, false)); }
 
 }  // namespace tessaly

@@ -2,7 +2,8 @@
 // One-line text boxes and stray input: text pasted or dropped into a box may
 // carry line breaks, which the box cannot show as such while the store keeps
 // them and the paper prints a second line; and a mouse wheel turned over a
-// drop-down box changes its text even when the operator is in another box.
+// drop-down box changes its text even when the operator is in another box,
+// and over the page tabs it turns pages.
 #include <QValidator>
 
 class QComboBox;
@@ -31,5 +32,8 @@ void KeepOnOneLine(QWidget* root);
 // The wheel steps through the box's list only while the box has the focus;
 // turned over it from elsewhere it changes nothing and takes no focus.
 void WheelOnlyWhenFocused(QComboBox* box);
+
+// The wheel does nothing over w (a tab bar, whose wheel would turn pages).
+void TakeNoWheel(QWidget* w);
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include <QFile>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "frame/datamod.h"
@@ -137,6 +139,27 @@ TEST_F(MainWindow, TurningPagesReloadsThem) {
   window->ActivatePage(window->TabSheet2);
   window->ActivatePage(window->TabSheet1);
   EXPECT_EQ(e.Edit14->text(), "kept");
+}
+
+// A wheel turned over the page tabs (on the way to a box, or to scroll)
+// turns no page: turning back to the entry page would start a new receipt
+// and take the one being typed with it.
+TEST_F(MainWindow, WheelOverThePageTabsTurnsNoPage) {
+  StartMainWindow();
+  auto& e = window->TabSheet1->ui;
+  QTest::keyClicks(e.Edit14, "unsaved remark");
+  QTabBar* bar = window->pg1->tabBar();
+  for (int dy : {-120, -120, 120, 120}) {
+    const QPoint at = bar->tabRect(0).center();
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+  }
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
+  EXPECT_EQ(e.Edit14->text(), "unsaved remark");
+  // Clicking a tab still turns the page.
+  ClickTab(1);
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
 }
 
 TEST_F(MainWindow, EditLoadsTheReceiptOntoTheEntryPageWithoutANewOne) {
