@@ -1,11 +1,34 @@
 #include "output/batchprogress.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 #include "platform/prompts.h"
 
 namespace tessaly {
+
+namespace {
+
+// The run cannot be cancelled: a close request (the close box, Alt+F4) and Esc
+// leave the dialog up until the run ends, as the run goes on regardless.
+class TKeepUp : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
 
 TBatchProgress::TBatchProgress(int total, QWidget* parent) : total_(total) {
   if (total_ <= 1) return;
@@ -14,6 +37,8 @@ TBatchProgress::TBatchProgress(int total, QWidget* parent) : total_(total) {
   dialog_->setWindowTitle(kAppTitle);
   dialog_->setWindowModality(Qt::ApplicationModal);
   dialog_->setCancelButton(nullptr);
+  dialog_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialog_->installEventFilter(new TKeepUp(dialog_.get()));
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
   dialog_->setMinimumDuration(0);

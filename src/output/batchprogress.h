@@ -1,7 +1,8 @@
 #pragma once
 // The progress of a run over several receipts: "第 n 张，共 N 张" in a modal
-// dialog without a cancel button, shown only when there is more than one
-// receipt.  Every step lets the windows repaint; the operator's input waits
+// dialog without a cancel button or close box, shown only when there is more
+// than one receipt; neither a close request nor Esc takes it down before the
+// run ends.  Every step lets the windows repaint; the operator's input waits
 // until the run is done.
 #include <memory>
 

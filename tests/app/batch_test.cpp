@@ -172,3 +172,32 @@ TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
   EXPECT_EQ(seen, QStringList{"no dialog"});
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
+
+// The run cannot be cancelled: the progress dialog's close box and Esc leave
+// it up until the last receipt is done, and the run still ends as it does
+// untouched (one preview, or the PDF of every receipt).
+TEST_F(Batch, ProgressStaysUpWhenClosedDuringTheRun) {
+  int previews = 0;
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened, [&](QWidget* w) {
+    ++previews;
+    QTimer::singleShot(0, w, [w] { w->close(); });
+  });
+  QList<bool> upAfterClose;
+  QObject::connect(window->TabSheet1->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
+    if (xh.toInt() != 12) return;  // the second receipt
+    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+    if (!dialog) return;
+    dialog->close();  // as its close box asks
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    upAfterClose << dialog->isVisible();
+  });
+  for (QAction* run : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
+    SCOPED_TRACE(run->text().toStdString());
+    upAfterClose.clear();
+    Choose(run);
+    EXPECT_EQ(upAfterClose, QList<bool>{true});
+  }
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 1);  // the PDF run's last receipt
+  EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
+}
