@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <functional>
 
@@ -475,3 +476,31 @@ TEST_F(MasterPageInMainWindow, TurningToThePageListsThemWithoutPasswords) {
 }
 
 }  // namespace
+
+// A number or name pasted into the grid with a line break is stored with a
+// blank in its place, as the boxes above the grid keep it: a number with a
+// break could never be typed at the login.
+TEST_F(Operators, GridEditsKeepPastedTextOnOneLine) {
+  AddOperator("007", "张三", "pw");
+  page->OpenLists();
+  TDBGrid* grid = page->ui.DBGrid4;
+  const struct {
+    const char* field;
+    const char* pasted;
+    const char* stored;
+  } cases[] = {{"py", "017\n", "017 "}, {"zgxm", "赵\r\n六", "赵 六"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    test::DoubleClickCell(grid, RowOf(QString::fromUtf8(c.field) == "py" ? "007" : "017 "), c.field);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    test::Enter(editor);
+    QTest::qWait(0);
+    EXPECT_EQ(Scalar(QString("select %1 from zgxxb where zgxm <> '' and py <> '005'").arg(c.field)).toString(),
+              QString::fromUtf8(c.stored));
+  }
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
