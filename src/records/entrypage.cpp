@@ -203,7 +203,10 @@ void TEntryPage::BitBtn1Click() {
   // 4.
   ui.Edit7->setText(QString());
   ui.Edit14->setText(QString());
-  // 5. The next receipt number; only shown, not reserved.
+  // 5. The next receipt number; only shown, not reserved.  The box is empty
+  //    until it is read: a number left from the receipt before would make
+  //    the next save replace that stored receipt.
+  ui.Edit13->setText(QString());
   TQuery* q = DemoDM->qmax;
   q->Close();
   q->SQL.Clear();
