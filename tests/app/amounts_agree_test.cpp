@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -205,6 +206,10 @@ const Case kCases[] = {
      3779},
     {"负零单位", {Typed("-0.001", 0), Typed("5", 500), Empty(), Typed("-0.004", 0), Empty()}, 500},
     {"负额单位", {Typed("-5", -500), Typed("4.99", 499), Empty(), Empty(), Empty()}, -1},
+    {"半偶单位",
+     {Typed("0.125", 12), Typed("0.375", 38), Typed("12.345", 1235), Typed("0.135", 14),
+      Typed("-99.995", -10000)},
+     -8701},
     {"三价单位", {Empty(), Priced("3", "33.33", 9999), Empty(), Priced("0.1", "0.7", 7), Empty()},
      10006},
 };
@@ -364,6 +369,85 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
     ExpectPageShows(rows, it->second->total);
   }
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A receipt changed after "修改" and saved again: the amounts on the page when
+// it was saved are the ones stored, listed, summed and printed again.
+TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
+  ClosePreviewsWhenComposed();
+  auto& u = entry->ui;
+  window->ActivatePage(entry);
+  QTest::mouseClick(u.ccbb1, Qt::LeftButton);  // no printing on saving
+  ASSERT_FALSE(u.ccbb1->isChecked());
+  const Case typed[] = {
+      {"计价单位",
+       {Priced("3", "0.1", 30), Empty(), Priced("7", "0.7", 490), Empty(), Priced("1.1", "1.1", 121)},
+       641},
+      {"混合单位",
+       {Priced("1000", "0.001", 100), Priced("1.15", "3", 345), Empty(), Typed("0.01", 1),
+        Typed("33.33", 3333)},
+       3779},
+      {"零头单位", {Typed("0.1", 10), Empty(), Typed("0.2", 20), Empty(), Empty()}, 30},
+  };
+  for (const Case& c : typed) {
+    TypeReceipt(c);
+    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+  }
+  ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+  // What the operator changes on each loaded receipt, and what it comes to.
+  struct Change {
+    const char* payer;
+    std::function<void()> edit;
+    qint64 rows[5];
+    qint64 total;
+  };
+  const Change changes[] = {
+      {"计价单位", [&] { test::Retype(u.Edit35, "0.715"); }, {30, 0, 500, 0, 121}, 651},
+      {"混合单位", [&] { test::Retype(u.Edit42, "0.015"); }, {100, 345, 0, 1, 1}, 447},
+      {"零头单位", [&] { test::Retype(u.Edit14, "改了备注"); }, {10, 0, 20, 0, 0}, 30},
+  };
+  ClickTab(1);
+  Search();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.payer);
+    window->ActivatePage(page);
+    Search(change.payer);
+    ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
+    Click(page->ui.BitBtn7);
+    change.edit();
+    // Looked at, then saved.
+    const int before = previews;
+    QTest::mouseClick(u.BitBtn2, Qt::LeftButton);
+    ASSERT_EQ(previews, before + 1);
+    ExpectPageShows(change.rows, change.total);
+    auto printed = Rows("select * from wy_djb_bb");
+    ASSERT_EQ(printed.size(), 1);
+    ExpectPrinted(printed[0], change.rows, change.total);
+    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+    ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+    auto stored = Rows("select * from wy_djb where jkdw = ?", {QString(change.payer)});
+    ASSERT_EQ(stored.size(), 1);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(Cents(stored[0][kAmountFields[i]].toDouble()), change.rows[i]) << kAmountFields[i];
+    EXPECT_EQ(Cents(stored[0]["hjje"].toDouble()), change.total);
+
+    // Listed, summed and loaded again.
+    window->ActivatePage(page);
+    Search(change.payer);
+    ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
+    EXPECT_EQ(Cents(SumPanel()), change.total) << SumPanel().toStdString();
+    Click(page->ui.BitBtn7);
+    ExpectPageShows(change.rows, change.total);
+  }
+  window->ActivatePage(page);
+  Search();
+  EXPECT_EQ(Cents(SumPanel()), 651 + 447 + 30) << SumPanel().toStdString();
 }
 
 }  // namespace
