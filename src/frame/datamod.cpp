@@ -103,6 +103,7 @@ void TQuery::Close() {
   keyed_ = false;
   keys_.clear();
   blocks_.clear();
+  failedBlocks_.clear();
   table_.clear();
   fields_.clear();
   types_.clear();
@@ -220,7 +221,14 @@ const std::vector<QVariant>& TQuery::Row(int row) const {
   const int block = row / kBlockRows;
   auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const Block& b) { return b.index == block; });
   if (it == blocks_.end()) {
-    ReadBlock(block);
+    auto failed = failedBlocks_.constFind(block);
+    if (failed != failedBlocks_.constEnd()) throw AppError(*failed);
+    try {
+      ReadBlock(block);
+    } catch (const AppError& e) {
+      failedBlocks_.insert(block, e.Text());
+      throw;
+    }
   } else if (it + 1 != blocks_.end()) {
     std::rotate(it, it + 1, blocks_.end());  // the most recently used goes last
   }
@@ -340,6 +348,7 @@ void TQuery::RemoveRow(int row) {
   if (keyed_) {
     keys_.erase(keys_.begin() + row);
     blocks_.clear();  // the rows after it moved up
+    failedBlocks_.clear();
   } else {
     rows_.erase(rows_.begin() + row);
   }

@@ -178,6 +178,10 @@ class TQuery : public QObject {
     std::vector<bool> gone;  // rows the store no longer holds
   };
   mutable std::vector<Block> blocks_;
+  // Blocks whose read failed since the list was opened, with the reason: read
+  // again, they fail at once instead of waiting on a busy store once more
+  // for every cell that asks.
+  mutable QHash<int, QString> failedBlocks_;
   QHash<QString, TParam> params_;
   QString paramsFor_;  // statement text the parameters belong to
 };

@@ -3,12 +3,14 @@
 // receipt is lost or changed by it.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "frame/datamod.h"
 #include "platform/handler.h"
 #include "records/query_support.h"
+#include "support/damagedstore.h"
 
 using namespace tessaly;
 
@@ -113,4 +115,47 @@ TEST_F(StoreHeld, NewReceiptThatGetsNoNumberNeverReplacesAStoredOne) {
   ASSERT_EQ(after.size(), 3);
   EXPECT_EQ(after.mid(0, 2), before);
   EXPECT_EQ(after[2], "3 丙单位 7.5");
+}
+
+// The receipt list reads its rows as the grid shows them.  While another
+// program holds the store, each read waits for it as long as the store's busy
+// timeout allows: once for a block of rows, not once more for every cell of
+// it, which froze the window for minutes.  The reason is shown once, and the
+// rows read before still show.
+TEST_F(StoreHeld, ListReadWaitsOncePerBlockAndSaysWhyOnce) {
+  Exec(test::NumbersUpTo(1000) +
+       "insert into wy_djb(xh, jkdw, pyzjh, drq, hjje) select i, '单位' || i, 'DW', "
+       "'2024-03-01 00:00:00', 1.5 from n");
+  ClickTab(1);
+  Search();
+  ASSERT_EQ(Listed().size(), 1000);  // every row read once, the blocks kept
+  TPackGrid* grid = page->ui.DBGrid1;
+  const int jkdw = static_cast<int>(DemoDM->qwycx->FieldNames().indexOf("jkdw"));
+  // Reopened, the list holds only its keys again; the first rows are shown.
+  Search();
+  QApplication::processEvents();
+  ASSERT_EQ(grid->model()->index(0, jkdw).data().toString(), "单位1");
+  prompts.Clear();
+
+  Hold("begin exclusive");
+  QElapsedTimer waited;
+  waited.start();
+  grid->scrollTo(grid->model()->index(600, jkdw));
+  grid->viewport()->repaint();
+  QApplication::processEvents();
+  // The few blocks a screen of rows spans, each given the busy timeout of
+  // some seconds once: a minute is far more than that and far less than a
+  // wait for every cell.
+  EXPECT_LT(waited.elapsed(), 60000);
+  EXPECT_EQ(prompts.Texts(), QStringList{"database is locked."});
+  EXPECT_EQ(grid->model()->index(600, jkdw).data().toString(), "");
+  EXPECT_EQ(grid->model()->index(0, jkdw).data().toString(), "单位1");
+  EXPECT_EQ(prompts.boxes.size(), 1u);
+
+  // Once the store is free, the search lists every row again.
+  Release();
+  prompts.Clear();
+  Search();
+  EXPECT_EQ(grid->model()->index(600, jkdw).data().toString(), "单位601");
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
