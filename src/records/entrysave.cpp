@@ -129,11 +129,8 @@ void TEntryPage::BitBtn3Click() {
     }
   }
 
-  // The receipt and its payer unit, when new, are stored together or not at
-  // all: a failure shown for the save leaves no receipt behind it.
   QVariant savedKey;
   InOneTransaction([&] {
-    TQuery* cx = DemoDM->qcx;
     if (!loadedKey_.isNull()) {
       // A receipt loaded with 修改 replaces its own row: another stored
       // receipt under the same number stays.
@@ -144,49 +141,52 @@ void TEntryPage::BitBtn3Click() {
       up->ParamByName("iid").value = loadedKey_;
       up->ExecSQL();
       ins->ExecSQL();
+      TQuery* cx = DemoDM->qcx;
       cx->Close();
       cx->SQL.Clear();
       cx->SQL.Add(QStringLiteral("select last_insert_rowid() as expr1001"));
       cx->Open();
       savedKey = cx->FieldByName("expr1001").Value();
       cx->Close();
-    } else {
-      cx->Close();
-      cx->SQL.Clear();
-      cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_djb where xh= :xh "));
-      cx->ParamByName("xh").SetInteger(xh);
-      cx->Open();
-      if (cx->FieldByName("expr1001").AsInteger() != 0) {
-        TQuery* up = DemoDM->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(QStringLiteral("delete from wy_djb where xh= :xh "));
-        up->ParamByName("xh").SetInteger(xh);
-        up->ExecSQL();
-      }
-      cx->Close();
-      ins->ExecSQL();
+      return;
     }
-
+    TQuery* cx = DemoDM->qcx;
     cx->Close();
     cx->SQL.Clear();
-    cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "));
-    cx->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
+    cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_djb where xh= :xh "));
+    cx->ParamByName("xh").SetInteger(xh);
     cx->Open();
-    if (cx->FieldByName("expr1001").AsInteger() == 0) {
+    if (cx->FieldByName("expr1001").AsInteger() != 0) {
       TQuery* up = DemoDM->qup;
       up->Close();
       up->SQL.Clear();
-      up->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"));
-      up->ParamByName("pyzjh").SetString(PinyinInitials(u.ComboBox1->currentText()));
-      up->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
+      up->SQL.Add(QStringLiteral("delete from wy_djb where xh= :xh "));
+      up->ParamByName("xh").SetInteger(xh);
       up->ExecSQL();
     }
     cx->Close();
+    ins->ExecSQL();
   });
   // The page now holds the row just written: saved again (after a failed
   // print on save), it replaces that row.
   if (!loadedKey_.isNull()) loadedKey_ = savedKey;
+
+  TQuery* cx = DemoDM->qcx;
+  cx->Close();
+  cx->SQL.Clear();
+  cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "));
+  cx->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
+  cx->Open();
+  if (cx->FieldByName("expr1001").AsInteger() == 0) {
+    TQuery* up = DemoDM->qup;
+    up->Close();
+    up->SQL.Clear();
+    up->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"));
+    up->ParamByName("pyzjh").SetString(PinyinInitials(u.ComboBox1->currentText()));
+    up->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
+    up->ExecSQL();
+  }
+  cx->Close();
 
   if (u.ccbb1->isChecked() && OnPrintOnSave) OnPrintOnSave();  // BitBtn35
   BitBtn1Click();

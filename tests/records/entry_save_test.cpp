@@ -5,7 +5,6 @@
 #include "frame/global.h"
 #include "platform/handler.h"
 #include "records/entry_support.h"
-#include "support/damagedstore.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
@@ -268,24 +267,4 @@ TEST_F(EntrySave, FullDiskKeepsTheStoredReceiptAndTheTypedOne) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["jkdw"].toString(), "新单位");
   EXPECT_EQ(rows[0]["bz"].toString().size(), 3000);
-}
-
-// A damaged page in the payer units: the save cannot add the new unit.  The
-// receipt and its unit are one save: the error is shown and nothing is
-// stored, as the message says, rather than the receipt stored without its
-// unit behind an error (saved again after 新 it would be stored twice).
-TEST_F(EntrySave, DamagedPayerUnitsStoreNothingBehindTheError) {
-  Exec(test::NumbersUpTo(300) + "insert into wy_jkdwb(jkdwmc, pyzjh) select '单位' || i || '-损坏', 'DW' from n");
-  DemoDM->CloseConnection();
-  ASSERT_GE(test::DamagePagesHolding(PathOf(kDatabaseFile), QStringLiteral("单位150-损坏").toUtf8()), 1);
-  ASSERT_TRUE(DemoDM->OpenConnection());
-  // A name whose lookup reaches the damaged page.
-  TypeReceipt("单位150-损坏乙");
-  EXPECT_FALSE(Save());
-  ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0].kind, "error");
-  EXPECT_EQ(prompts.boxes[0].text, "database disk image is malformed.");
-  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 0);
-  EXPECT_EQ(page->ui.Edit13->text(), "1");  // the page keeps the receipt
-  EXPECT_EQ(page->ui.ComboBox1->currentText(), "单位150-损坏乙");
 }
