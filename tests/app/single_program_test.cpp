@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <list>
@@ -44,9 +45,9 @@ class SingleProgram : public test::ProgramFolderFixture {
     QByteArray errors;  // what it wrote to its standard error output
   };
 
-  // Starts the program of the folder; setup runs in the new process before
-  // the program does.
-  Run& Start(std::function<void()> setup = {}) {
+  // Starts the program of the folder (or the program file given); setup runs
+  // in the new process before the program does.
+  Run& Start(std::function<void()> setup = {}, const QString& program = {}) {
     running.push_back({std::make_unique<QProcess>(), {}});
     Run& run = running.back();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,7 +57,7 @@ class SingleProgram : public test::ProgramFolderFixture {
     QObject::connect(run.process.get(), &QProcess::readyReadStandardError, [&run] {
       run.errors += run.process->readAllStandardError();
     });
-    run.process->start(PathOf("tessaly"), {});
+    run.process->start(program.isEmpty() ? PathOf("tessaly") : program, {});
     EXPECT_TRUE(run.process->waitForStarted(10000));
     return run;
   }
@@ -97,6 +98,29 @@ TEST_F(SingleProgram, SecondProgramOnTheFolderDoesNotStart) {
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "message");
   EXPECT_TRUE(prompts.boxes[0].text.startsWith(kRunning)) << prompts.boxes[0].text.toStdString();
+  EXPECT_EQ(first.process->state(), QProcess::Running);
+}
+
+// The folder reached by another path, through a link to it or to the
+// program file, is the same folder: the second program stays out.
+TEST_F(SingleProgram, SecondProgramThroughALinkedPathDoesNotStart) {
+  Run& first = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
+      << first.errors.toStdString();
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString linkedFolder = elsewhere.filePath("folder");
+  const QString linkedProgram = elsewhere.filePath("quillet");
+  ASSERT_TRUE(QFile::link(Folder(), linkedFolder));
+  ASSERT_TRUE(QFile::link(PathOf("tessaly"), linkedProgram));
+  for (const QString& program : {linkedFolder + "/tessaly", linkedProgram}) {
+    Run& second = Start({}, program);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QString::fromUtf8(second.errors).contains(kRunning); }, 20000))
+        << program.toStdString() << ": " << second.errors.toStdString();
+    EXPECT_EQ(LockHolder(), first.process->processId());
+  }
+  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
   EXPECT_EQ(first.process->state(), QProcess::Running);
 }
 
