@@ -111,11 +111,53 @@ QString DatabaseProblem(const QString& path) {
   return problem;
 }
 
+namespace {
+
+// A store that another program switched to write-ahead logging keeps its
+// latest changes in the "-wal" file beside it until they are checkpointed
+// into the store file: a copy of the file alone would lack them and still
+// read as a sound database.  They are checkpointed first; when another
+// program keeps that from completing, the reason is returned.
+QString CheckpointProblem(const QString& path) {
+  static int uses = 0;
+  const QString name = QStringLiteral("backupcheckpoint%1").arg(++uses);
+  QString problem;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+      problem = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral("pragma journal_mode"))) {
+        problem = q.lastError().text();
+      } else if (q.next() && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        q.finish();
+        // One row: busy, frames in the log, frames checkpointed.
+        if (!q.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)")))
+          problem = q.lastError().text();
+        else if (!q.next() || q.value(0).toInt() != 0 || q.value(1).toInt() != q.value(2).toInt())
+          problem = QStringLiteral("database is locked");
+      }
+      q.finish();
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return problem;
+}
+
+}  // namespace
+
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason) {
   auto fail = [reason](const QString& why) {
     if (reason) *reason = why;
     return false;
   };
+  // The source must exist: the checkpoint's connection would make a missing one.
+  if (!QFileInfo::exists(source)) return fail(QStringLiteral("unable to open database file"));
+  const QString pending = CheckpointProblem(source);
+  if (!pending.isEmpty()) return fail(pending);
   // A damaged store would only replace a good older copy with a bad one.
   const QString damaged = DatabaseProblem(source);
   if (!damaged.isEmpty()) return fail(damaged);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
@@ -303,6 +305,65 @@ TEST_F(Backup, IncompleteOrUnreadableCopyNeverReplacesTheEarlierOne) {
   EXPECT_TRUE(prompts.boxes[0].text.startsWith(failed + "\n")) << prompts.boxes[0].text.toStdString();
   EXPECT_TRUE(Bytes(copy) == earlier);
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
+}
+
+// Another program switched the store to write-ahead logging and keeps it
+// open: the receipts saved since are in the "-wal" file beside the store,
+// not yet in the store file.  The backup holds them all, or it says why not.
+TEST_F(Backup, CopyOfAStoreInWriteAheadModeHoldsEveryReceipt) {
+  const QString other = QStringLiteral("another program");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", other);
+    db.setDatabaseName(Store());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("pragma journal_mode=wal"));
+    ASSERT_TRUE(q.exec("select count(*) from wy_djb"));
+  }
+  for (int i = 1; i <= 20; ++i) Exec("insert into wy_djb(xh, jkdw, hjje) values(?, '单位', 1.5)", {i});
+  ASSERT_GT(QFileInfo(Store() + "-wal").size(), 0);
+  const QString copy = DefaultFolder() + "/" + kDatabaseFile;
+  auto receiptsIn = [](const QString& file) {
+    int n = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
+      db.setDatabaseName(file);
+      db.setConnectOptions("QSQLITE_OPEN_READONLY");
+      if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec("select count(*) from wy_djb") && q.next()) n = q.value(0).toInt();
+      }
+    }
+    QSqlDatabase::removeDatabase("copy");
+    return n;
+  };
+
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "数据备份完毕");
+  EXPECT_EQ(receiptsIn(copy), 20);
+  ExpectConnectionWorks();
+
+  // The other program reads in a transaction begun before more receipts were
+  // saved: they cannot go into the store file yet, and the backup says so.
+  {
+    QSqlQuery q(QSqlDatabase::database(other, false));
+    ASSERT_TRUE(q.exec("begin"));
+    ASSERT_TRUE(q.exec("select count(*) from wy_djb"));
+  }
+  for (int i = 21; i <= 30; ++i) Exec("insert into wy_djb(xh, jkdw, hjje) values(?, '单位', 1.5)", {i});
+  prompts.Clear();
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "数据备份出错，请确定退出了所有应用程序！\ndatabase is locked");
+  EXPECT_EQ(receiptsIn(copy), 20);  // the earlier copy stays
+  ExpectConnectionWorks();
+  {
+    QSqlDatabase db = QSqlDatabase::database(other, false);
+    QSqlQuery(db).exec("rollback");
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(other);
 }
 
 // ---------------------------------------------------------------- chooser
