@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   // anything there.
   TFolderLock lock(ProgramDir());
   if (!lock.Take()) return 1;
+  // So does one whose store is a link to a store another program has open.
+  TFolderLock storeLock = TFolderLock::ForStore(ProgramDir() + kDatabaseFile);
+  if (!storeLock.Take()) return 1;
   GlobalSettings = new TGlobal;
   QApplication::setApplicationName(kAppTitle);
   int rc = 0;

@@ -124,6 +124,43 @@ TEST_F(SingleProgram, SecondProgramThroughALinkedPathDoesNotStart) {
   EXPECT_EQ(first.process->state(), QProcess::Running);
 }
 
+// Another program folder whose store is a link to this folder's store works
+// on the same receipts: its program stays out while this one runs, and starts
+// once this one has ended.
+TEST_F(SingleProgram, SecondProgramOnTheSameStoreFromAnotherFolderDoesNotStart) {
+  Run& first = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
+      << first.errors.toStdString();
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  ASSERT_TRUE(QFile::copy(PathOf("tessaly"), other.filePath("tessaly")));
+  ASSERT_TRUE(QFile::link(PathOf(kDatabaseFile), other.filePath(kDatabaseFile)));
+
+  Run& second = Start({}, other.filePath("tessaly"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return QString::fromUtf8(second.errors).contains(kRunning) ||
+               second.process->state() == QProcess::NotRunning;
+      },
+      20000));
+  EXPECT_TRUE(QString::fromUtf8(second.errors).contains(QStringLiteral("同一个数据库")))
+      << second.errors.toStdString();
+  EXPECT_FALSE(QFile::exists(other.filePath("tessaly.ini")));
+  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+  EXPECT_EQ(first.process->state(), QProcess::Running);
+
+  // Its box is up until the operator closes it; then both have ended.
+  for (Run* run : {&second, &first}) {
+    run->process->kill();
+    ASSERT_TRUE(run->process->waitForFinished(10000));
+  }
+  Run& later = Start({}, other.filePath("tessaly"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(other.filePath(kLockFileName)); }, 20000));
+  QTest::qWait(500);
+  EXPECT_FALSE(QString::fromUtf8(later.errors).contains(kRunning)) << later.errors.toStdString();
+  EXPECT_EQ(later.process->state(), QProcess::Running);
+}
+
 TEST_F(SingleProgram, LockOfAKilledProgramIsTakenOver) {
   Run& crashed = Start();
   const qint64 pid = crashed.process->processId();
