@@ -180,7 +180,7 @@ void TFormmain::pg1Change() {
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(QStringLiteral("select * from wy_djb where drq>= :rq0 and drq<= :rq1 order by iid "));
-    q->ParamByName("rq0").SetDateTime(rq0);
+    q->ParamByName("rq0").SetDateTimeFrom(rq0);
     q->ParamByName("rq1").SetDateTime(StrToDateTime(f.Edit18->text()));
     q->Open();
   } else if (page == TabSheet4) {

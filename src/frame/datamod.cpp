@@ -56,6 +56,13 @@ QString LikeLiteral(const QString& typed) {
 
 void TParam::SetDateTime(const QDateTime& v) { value = v.toString(kStoredDateFormat); }
 
+void TParam::SetDateTimeFrom(const QDateTime& v) {
+  if (v.time() == QTime(0, 0))
+    value = v.date().toString(QStringLiteral("yyyy-MM-dd"));
+  else
+    SetDateTime(v);
+}
+
 QString DisplayText(const QString& fieldName, const QVariant& value) {
   if (value.isNull()) return {};
   if (IsDateField(fieldName)) {

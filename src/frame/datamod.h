@@ -38,6 +38,11 @@ class TParam {
   void SetFloat(double v) { value = v; }
   // Dates are stored as "yyyy-MM-dd HH:mm:ss" text, so they compare as text.
   void SetDateTime(const QDateTime& v);
+  // The lower end of a range of stored dates ("drq>= :rq0"): at midnight the
+  // date alone, which a date stored without its time of day ("yyyy-MM-dd",
+  // as older stores hold some) also reaches, so such a receipt is found on
+  // its day like one stored at midnight.
+  void SetDateTimeFrom(const QDateTime& v);
   QVariant value;
 };
 

@@ -88,15 +88,20 @@ void TQueryPage::BitBtn6Click() {
   // ever travels as a parameter value, and its own "%", "_" and "\" match
   // themselves (escaped with "\", the statements' ESCAPE character).
   const QString payer = LikeLiteral(ui.Edit15->text()) + QLatin1Char('%');
+  // An empty box lists every receipt, also one whose payer name and initials
+  // are NULL (rows of an older store or changed by hand), which no LIKE
+  // matches.
+  const QString payerCondition =
+      ui.Edit15->text().isEmpty()
+          ? QStringLiteral("(pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' or jkdw is null ) ")
+          : QStringLiteral("(pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) ");
 
   sum->Close();
   sum->SQL.Clear();
-  sum->SQL.Add(QStringLiteral("select sum(hjje) as expr1001 from wy_djb "
-                               "where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) "));
+  sum->SQL.Add(QStringLiteral("select sum(hjje) as expr1001 from wy_djb where ") + payerCondition);
   list->Close();
   list->SQL.Clear();
-  list->SQL.Add(QStringLiteral(
-      "select * from wy_djb where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) "));
+  list->SQL.Add(QStringLiteral("select * from wy_djb where ") + payerCondition);
   auto addToBoth = [&](const QString& line) {
     sum->SQL.Add(line);
     list->SQL.Add(line);
@@ -122,7 +127,7 @@ void TQueryPage::BitBtn6Click() {
     q->ParamByName(QStringLiteral("pyzjh")).SetString(payer);
     q->ParamByName(QStringLiteral("jkdw")).SetString(payer);
     if (!number.isEmpty()) q->ParamByName(QStringLiteral("sddh")).SetString(number);
-    if (from) q->ParamByName(QStringLiteral("rq0")).SetDateTime(*from);
+    if (from) q->ParamByName(QStringLiteral("rq0")).SetDateTimeFrom(*from);
     if (to) q->ParamByName(QStringLiteral("rq1")).SetDateTime(*to);
   }
 

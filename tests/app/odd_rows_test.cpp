@@ -1,0 +1,97 @@
+// Receipts the program did not write itself: rows of an older store or rows
+// changed by hand, with NULL where the program always writes a text, dates
+// without their time of day.
+#include "app/formmain.h"
+#include "frame/datamod.h"
+#include "records/query_support.h"
+
+using namespace tessaly;
+
+class OddRows : public test::QueryFixture {
+ protected:
+  // A receipt of one item whose given columns replace the plain ones.
+  void Add(int xh, const QVariantMap& given) {
+    QVariantMap r{{"xh", xh},      {"jkdw", "甲单位"}, {"pyzjh", "jdw"}, {"drq", "2026-12-01 00:00:00"},
+                  {"bh1", "水费"}, {"je1", 10.0},      {"hjje", 10.0},   {"jffs", "现金"}};
+    for (auto it = given.begin(); it != given.end(); ++it) r[it.key()] = it.value();
+    AddReceipt(r);
+  }
+
+  // The grid's text of the listed row in the column of field.
+  QString Shown(int row, const QString& field) const {
+    const int col = static_cast<int>(DemoDM->qwycx->FieldNames().indexOf(field));
+    return page->ui.DBGrid1->model()->data(page->ui.DBGrid1->model()->index(row, col)).toString();
+  }
+};
+
+TEST_F(OddRows, AnEmptyPayerFilterListsReceiptsWithoutAPayerName) {
+  Add(1, {});
+  Add(2, {{"jkdw", QVariant()}, {"pyzjh", QVariant()}, {"hjje", 2.5}});
+  Add(3, {{"jkdw", ""}, {"pyzjh", QVariant()}, {"hjje", 4.0}});
+  Add(4, {{"jkdw", QVariant()}, {"pyzjh", ""}, {"hjje", 8.0}});
+  Add(5, {{"jkdw", QVariant()}, {"pyzjh", QVariant()}, {"hjje", 16.0}, {"drq", "2026-12-20 00:00:00"}});
+  const struct {
+    const char* payer;
+    const char* from;
+    const char* to;
+    QList<qint64> listed;
+    const char* sum;
+  } cases[] = {
+      {"", "", "", {1, 2, 3, 4, 5}, "40.5"},
+      {"", "2026-12-01", "2026-12-01", {1, 2, 3, 4}, "24.5"},
+      {"", "2026-12-02", "", {5}, "16"},
+      {"甲", "", "", {1}, "10"},  // a typed name never matches a missing one
+      {"j", "", "", {1}, "10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.payer) + "|" + c.from + "|" + c.to);
+    Search(c.payer, "", c.from, c.to);
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(page->ui.DBGrid1->model()->rowCount(), c.listed.size());
+    EXPECT_EQ(SumPanel(), c.sum);
+  }
+
+  // Listed, such a receipt can be deleted like any other.
+  Search();
+  ClickRow(1);
+  prompts.answers = {true};
+  Click(page->ui.BitBtn34);
+  EXPECT_EQ(Listed(), (QList<qint64>{1, 3, 4, 5}));
+  EXPECT_EQ(SumPanel(), "38");
+}
+
+TEST_F(OddRows, ADateStoredWithoutItsTimeIsFoundOnItsDay) {
+  Add(1, {{"drq", "2026-12-01"}});
+  Add(2, {{"drq", "2026-12-01 00:00:00"}, {"hjje", 2.0}});
+  Add(3, {{"drq", "2026-12-01 10:30:00"}, {"hjje", 4.0}});
+  Add(4, {{"drq", "2026-12-02"}, {"hjje", 8.0}});
+  Add(5, {{"drq", "2026-11-30"}, {"hjje", 16.0}});
+  Search();
+  ASSERT_EQ(Shown(0, "drq"), "2026-12-01");  // shown as any date at midnight
+  const struct {
+    const char* from;
+    const char* to;
+    QList<qint64> listed;
+    const char* sum;
+  } cases[] = {
+      {"2026-12-01", "2026-12-01", {1, 2}, "12"},
+      {"2026-12-01", "", {1, 2, 3, 4}, "24"},
+      {"", "2026-12-01", {1, 2, 5}, "28"},
+      {"2026-12-02", "2026-12-02", {4}, "8"},
+      {"2026-12-01 10:30:00", "", {3, 4}, "12"},  // a time of day in the box still counts
+      {"2026-12-01 00:00:01", "", {3, 4}, "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + "|" + c.to);
+    Search("", "", c.from, c.to);
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(SumPanel(), c.sum);
+  }
+  // Turning to the page lists from 30 days before the from-date.
+  page->ui.Edit17->setText("2026-12-31");
+  page->ui.Edit18->setText("2026-12-31");
+  ClickTab(0);
+  ClickTab(1);
+  EXPECT_EQ(Listed(), (QList<qint64>{1, 2, 3, 4}));
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
