@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSet>
 
 #include "frame/datamod.h"
 #include "output/batchprogress.h"
@@ -116,11 +117,19 @@ void TReceiptPdf::MenuItem3Click() {
   images_->RemoveAllEntries();
   images_->HoldRefresh();
   TBatchProgress progress(list->RecordCount(), page_->window());
+  // The page files are named by the receipt number.  Two listed receipts
+  // under one number (older data, or stores put together) would write the
+  // same files, and the later picture would stand for both in the PDF: a
+  // number met again in this run gets the row's place in the list after it.
+  QSet<QString> named;
   int i = 0;
   for (list->First(); !list->Eof(); list->Next(), ++i) {
     progress.Step(i + 1);
     TReceiptPrint::EmptyPrintTable();
-    const QString xh = list->FieldByName("xh").AsString();
+    const QString number = list->FieldByName("xh").AsString();
+    QString xh = number;
+    for (int n = i + 1; named.contains(xh); ++n) xh = number + QLatin1Char('_') + QString::number(n);
+    named.insert(xh);
     DeleteFirstPageFiles(xh);
     page_->BitBtn1Click();
     LoadReceiptToEntry(*page_);

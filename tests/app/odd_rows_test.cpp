@@ -1,8 +1,12 @@
 // Receipts the program did not write itself: rows of an older store or rows
 // changed by hand, with NULL where the program always writes a text, dates
-// without their time of day.
+// without their time of day, and one receipt number on two rows.
+#include <QDir>
+#include <QFile>
+
 #include "app/formmain.h"
 #include "frame/datamod.h"
+#include "pdf/imagelist.h"
 #include "records/query_support.h"
 
 using namespace tessaly;
@@ -94,4 +98,28 @@ TEST_F(OddRows, ADateStoredWithoutItsTimeIsFoundOnItsDay) {
   ClickTab(1);
   EXPECT_EQ(Listed(), (QList<qint64>{1, 2, 3, 4}));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+TEST_F(OddRows, BatchPdfShowsBothReceiptsStoredUnderOneNumber) {
+  Add(12, {{"jkdw", "第一张单位"}, {"hjje", 10.0}});
+  Add(12, {{"jkdw", "第二张单位"}, {"je1", 20.0}, {"hjje", 20.0}});
+  Add(13, {});
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{12, 12, 13}));
+  window->TabSheet2->MenuItem3->trigger();
+  ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+  // One page per listed receipt, each from a picture of its own receipt.
+  TMultiImageList& pages = *window->PageImages4;
+  ASSERT_EQ(pages.Count(), 3);
+  QList<QByteArray> pictures;
+  for (int i = 0; i < pages.Count(); ++i) {
+    QFile picture(pages.EntryFileName(i));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << pages.EntryFileName(i).toStdString();
+    pictures << picture.readAll();
+  }
+  EXPECT_TRUE(pictures[0] != pictures[1]);
+  EXPECT_TRUE(pictures[1] != pictures[2]);
+  EXPECT_TRUE(QFile::exists(PathOf("Exportone/120001.jpg")));
+  EXPECT_TRUE(QFile::exists(PathOf("Exportone/130001.jpg")));
 }
