@@ -98,7 +98,11 @@ void TQueryPage::BitBtn6Click() {
 
   sum->Close();
   sum->SQL.Clear();
-  sum->SQL.Add(QStringLiteral("select sum(hjje) as expr1001 from wy_djb where ") + payerCondition);
+  // A total stored as a text (typed into the store by hand) is no amount:
+  // SQLite would add the number its text begins with ("12abc" as 12).
+  sum->SQL.Add(QStringLiteral("select sum(case typeof(hjje) when 'text' then 0 else hjje end) as expr1001 "
+                              "from wy_djb where ") +
+               payerCondition);
   list->Close();
   list->SQL.Clear();
   list->SQL.Add(QStringLiteral("select * from wy_djb where ") + payerCondition);
@@ -193,7 +197,8 @@ struct Cell {
 
 // The cell of a field: integer fields give INTEGER cells (NUMBER cells when
 // the value does not fit the record's 0..65535), floating-point fields NUMBER
-// cells, everything else (texts, the date) its text.  NULL reads as 0 or "".
+// cells, everything else (texts, the date) its text.  NULL (and an empty
+// text in a number column) reads as 0 or "".
 Cell CellOf(const TQuery* dataSet, int field, const QVariant& stored) {
   const QString& name = dataSet->FieldNames()[field];
   const TField value(name, stored);
@@ -215,7 +220,9 @@ Cell CellOf(const TQuery* dataSet, int field, const QVariant& stored) {
     case QMetaType::Float:
     case QMetaType::Double:
       cell.kind = Cell::Number;
-      cell.number = value.AsFloat();
+      // An empty text in a number column is an empty field, as NULL is.
+      cell.number =
+          stored.typeId() == QMetaType::QString && stored.toString().isEmpty() ? 0 : value.AsFloat();
       break;
     default: cell.text = value.AsString(); break;
   }

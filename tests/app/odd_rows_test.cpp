@@ -7,6 +7,7 @@
 #include "app/formmain.h"
 #include "frame/datamod.h"
 #include "pdf/imagelist.h"
+#include "records/biff2_reader.h"
 #include "records/query_support.h"
 
 using namespace tessaly;
@@ -122,4 +123,45 @@ TEST_F(OddRows, BatchPdfShowsBothReceiptsStoredUnderOneNumber) {
   EXPECT_TRUE(pictures[1] != pictures[2]);
   EXPECT_TRUE(QFile::exists(PathOf("Exportone/120001.jpg")));
   EXPECT_TRUE(QFile::exists(PathOf("Exportone/130001.jpg")));
+}
+
+// Totals that are texts (typed into the store by hand) are no amounts: the
+// receipt cannot be printed with them and the worksheet leaves them out, so
+// the sum panel does not count them either; an empty amount counts as 0
+// everywhere, in the worksheet too.
+TEST_F(OddRows, TotalsStoredAsTextAreNotCountedAndEmptyAmountsReadZero) {
+  Add(1, {{"hjje", 1.25}});
+  Add(2, {{"hjje", "12abc"}, {"je1", "12abc"}});
+  Add(3, {{"hjje", "1,5"}});
+  Add(4, {{"hjje", ""}, {"je1", ""}});
+  Add(5, {{"hjje", QVariant()}, {"je1", QVariant()}});
+  Add(6, {{"hjje", "12.50"}, {"je1", " 7"}});  // the store takes these as numbers
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(SumPanel(), "13.75");
+  Search("", "", "", "");
+  EXPECT_EQ(Shown(1, "hjje"), "12abc");
+
+  const QString name = PathOf("list.xls");
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const test::BiffSheet sheet = test::ReadBiff2(file.readAll());
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  const int amount = 4, total = 13;  // the grid's columns 金额1 and 合计金额
+  const struct {
+    int row;
+    int column;
+    double number;
+  } numbers[] = {{1, total, 1.25}, {4, amount, 0}, {4, total, 0}, {5, amount, 0},
+                 {5, total, 0},    {6, amount, 7}, {6, total, 12.5}};
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(testing::Message() << n.row << "," << n.column);
+    const auto cell = sheet.cells.find({n.row, n.column});
+    ASSERT_NE(cell, sheet.cells.end());
+    EXPECT_EQ(cell->id, 3);  // NUMBER
+    EXPECT_EQ(cell->number, n.number);
+  }
 }
