@@ -171,14 +171,18 @@ void TQuery::Open() {
   // last row does: only the error tells them apart.  The query stays closed.
   if (q.lastError().isValid()) throw DbError(q.lastError());
   emit aboutToReset();
+  rows_ = std::move(rows);
+  Opened(rec, rows_.empty());
+}
+
+void TQuery::Opened(const QSqlRecord& rec, bool empty) {
   for (int i = 0; i < rec.count(); ++i) {
     fields_ << rec.fieldName(i);
     types_.push_back(rec.field(i).metaType());
   }
-  rows_ = std::move(rows);
   active_ = true;
   cur_ = 0;
-  eof_ = rows_.empty();
+  eof_ = empty;
   emit reset();
   emit currentChanged(RecNo());
 }
@@ -208,18 +212,10 @@ bool TQuery::OpenByKey() {
   if (q.lastError().isValid()) throw DbError(q.lastError());
 
   emit aboutToReset();
-  for (int i = 0; i < rec.count(); ++i) {
-    fields_ << rec.fieldName(i);
-    types_.push_back(rec.field(i).metaType());
-  }
   keys_ = std::move(keys);
   keyed_ = true;
   table_ = m.captured(2);
-  active_ = true;
-  cur_ = 0;
-  eof_ = keys_.empty();
-  emit reset();
-  emit currentChanged(RecNo());
+  Opened(rec, keys_.empty());
   return true;
 }
 

@@ -156,6 +156,9 @@ class TQuery : public QObject {
   void Bind(class QSqlQuery& q);
   QStringList ParamNames() const;
   bool OpenByKey();
+  // The fields of rec become the query's, the first row current; emits the
+  // reset that aboutToReset announced.
+  void Opened(const class QSqlRecord& rec, bool empty);
   // Takes a row out of the list (not out of the store).
   void RemoveRow(int row);
   const std::vector<QVariant>& Row(int row) const;

@@ -7,6 +7,7 @@
 
 #include "platform/gbk.h"
 #include "platform/handler.h"
+#include "platform/oneline.h"
 #include "platform/programdir.h"
 #include "platform/safefile.h"
 
@@ -105,9 +106,7 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // A value as it may stand in the file: on one line, and no longer than a read
 // returns (whole characters only).
 QString OneLineValue(QString value) {
-  value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  value = OnOneLine(value);
   if (ToGbk(value).size() <= kMaxValueBytes) return value;
   QString kept;
   int bytes = 0;

@@ -49,6 +49,17 @@ class Operators : public test::MasterFixture {
   QString StoredHash(const QString& number) {
     return Scalar("select mm from zgxxb where py = ?", {number}).toString();
   }
+  // Types text into a cell of grid, replacing what it holds, and commits it
+  // with Enter (the view commits from its event loop).
+  void TypeIntoCell(TDBGrid* grid, int row, const QString& field, const QString& text) {
+    test::DoubleClickCell(grid, row, field);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << field.toStdString();
+    editor->selectAll();
+    Type(editor, text);
+    test::Enter(editor);
+    QTest::qWait(0);
+  }
   // Logs in through the real login dialog; false when it refused.
   bool LogsIn(const QString& number, const QString& password) {
     TFormdl dialog;
@@ -177,14 +188,7 @@ TEST_F(Operators, GridEditsNamesInPlaceAndDeletesOthers) {
   TDBGrid* grid = page->ui.DBGrid4;
 
   // The name is edited in place.
-  test::DoubleClickCell(grid, 1, "zgxm");
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_TRUE(editor);
-  editor->selectAll();
-  Type(editor, "赵六");
-  test::Enter(editor);
-  // The view commits the edit from its event loop.
-  QTest::qWait(0);
+  TypeIntoCell(grid, 1, "zgxm", "赵六");
   EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '007'").toString(), "赵六");
 
   // The grid's own delete takes another operator after its question.
@@ -245,13 +249,7 @@ TEST_F(Operators, InsertKeyAddsAnOperatorRowStoredWhenLeft) {
   page->OpenLists();
   TDBGrid* grid = page->ui.DBGrid4;
   auto typeInto = [&](const char* field, const QString& text) {
-    test::DoubleClickCell(grid, grid->currentIndex().row(), field);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor) << field;
-    editor->selectAll();
-    Type(editor, text);
-    test::Enter(editor);
-    QTest::qWait(0);
+    TypeIntoCell(grid, grid->currentIndex().row(), field, text);
   };
   auto key = [&](Qt::Key k) {
     grid->setFocus();
@@ -340,13 +338,7 @@ TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
   Exec("create trigger no_rename before update on zgxxb "
        "begin select raise(abort, 'renaming is switched off'); end");
   TDBGrid* grid = page->ui.DBGrid4;
-  test::DoubleClickCell(grid, RowOf("007"), "zgxm");
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_TRUE(editor);
-  editor->selectAll();
-  Type(editor, "赵六");
-  test::Enter(editor);
-  QTest::qWait(0);
+  TypeIntoCell(grid, RowOf("007"), "zgxm", "赵六");
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "error");
   EXPECT_TRUE(prompts.boxes[0].text.contains("renaming is switched off"))
@@ -377,13 +369,7 @@ TEST_F(Operators, BuiltInOperatorCanBeNeitherRenamedNorDeleted) {
   EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "007"}));
 
   // Its name can be changed in place.
-  test::DoubleClickCell(grid, RowOf("005"), "zgxm");
-  editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_TRUE(editor);
-  editor->selectAll();
-  Type(editor, "管理员");
-  test::Enter(editor);
-  QTest::qWait(0);
+  TypeIntoCell(grid, RowOf("005"), "zgxm", "管理员");
   EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '005'").toString().toStdString(), "管理员");
 
   // Ctrl+Delete is refused before any question.
