@@ -19,7 +19,6 @@
 namespace tessaly {
 
 TDemoDM* DemoDM = nullptr;
-bool PayerPicked = false;
 
 namespace {
 

@@ -257,8 +257,6 @@ class TDemoDM : public QObject {
 
 // The one instance, created after the main window and before the login.
 extern TDemoDM* DemoDM;
-// Set by the payer picker when its pick is confirmed.
-extern bool PayerPicked;
 
 // Name of the database file in the program folder.
 inline const QString kDatabaseFile = QStringLiteral("vekDemo.db");

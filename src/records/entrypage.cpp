@@ -111,40 +111,36 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
   for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6})
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-  // Buttons.
-  connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
+  // Buttons.  Saving, printing and the PDF run the main window's hooks.
   OnSave = [this] { BitBtn3Click(); };
-  connect(ui.BitBtn3, &QPushButton::clicked, this, [this] { RunHook(OnSave); });
-  connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHook(OnPreview); });
-  connect(ui.BitBtn4, &QPushButton::clicked, this, [this] { RunHook(OnDesign); });
-  connect(ui.BitBtn39, &QPushButton::clicked, this, [this] { RunHook(OnPdf); });
-  connect(ui.ccbb1, &QCheckBox::toggled, this, [this] { RunHandler([this] { ccbb1Click(); }); });
-  const std::pair<QPushButton*, void (TEntryPage::*)()> pickers[] = {
-      {ui.BitBtn29, &TEntryPage::BitBtn29Click}, {ui.BitBtn30, &TEntryPage::BitBtn30Click},
-      {ui.BitBtn31, &TEntryPage::BitBtn31Click}, {ui.BitBtn32, &TEntryPage::BitBtn32Click},
-      {ui.BitBtn33, &TEntryPage::BitBtn33Click}};
-  for (auto [button, handler] : pickers)
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TEntryPage::BitBtn1Click);
+  Wire(ui.BitBtn3, &QPushButton::clicked, this, [this] { RunHook(OnSave); });
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHook(OnPreview); });
+  Wire(ui.BitBtn4, &QPushButton::clicked, this, [this] { RunHook(OnDesign); });
+  Wire(ui.BitBtn39, &QPushButton::clicked, this, [this] { RunHook(OnPdf); });
+  Wire(ui.ccbb1, &QCheckBox::toggled, this, &TEntryPage::ccbb1Click);
+  Wire(ui.BitBtn29, &QPushButton::clicked, this, &TEntryPage::BitBtn29Click);
+  Wire(ui.BitBtn30, &QPushButton::clicked, this, &TEntryPage::BitBtn30Click);
+  Wire(ui.BitBtn31, &QPushButton::clicked, this, &TEntryPage::BitBtn31Click);
+  Wire(ui.BitBtn32, &QPushButton::clicked, this, &TEntryPage::BitBtn32Click);
+  Wire(ui.BitBtn33, &QPushButton::clicked, this, &TEntryPage::BitBtn33Click);
 
   // The payment date's ">>>": shown while the date box or the button has the focus.
   dateButton_ = AttachDateButton(ui.Edit1, ui.BitBtn20, ui.Edit2);
 }
 
 void TEntryPage::RunHook(const std::function<void()>& hook) {
-  RunHandler([&hook] {
-    if (hook) hook();
-  });
+  if (hook) hook();
 }
 
 void TEntryPage::OnRealChange(QLineEdit* box, void (TEntryPage::*handler)()) {
   // QLineEdit reports programmatic writes too; the guard keeps a write of the
   // text the box already holds from running the rule.
   auto last = std::make_shared<QString>(box->text());
-  connect(box, &QLineEdit::textChanged, this, [this, last, handler](const QString& text) {
-    if (text == *last) return;
-    *last = text;
-    RunHandler([this, handler] { (this->*handler)(); });
+  Wire(box, &QLineEdit::textChanged, this, [this, box, last, handler] {
+    if (box->text() == *last) return;
+    *last = box->text();
+    (this->*handler)();
   });
 }
 
@@ -401,17 +397,16 @@ void TEntryPage::PayerLookup() {
   q->ParamByName(QStringLiteral("pyzjh")).SetString(pattern);
   q->ParamByName(QStringLiteral("jkdwmc")).SetString(pattern);
   q->Open();
-  PayerPicked = false;
   if (q->RecordCount() == 0) {
     // No hit: the typed name stays as a new unit.
     FocusAndSelect(ui.Edit2);
     return;
   }
+  // Several rows: the picker's modal result says whether the operator confirmed.
   bool picked = q->RecordCount() == 1;
   if (!picked) {
     ModalUse<TFormdcjkdw> dialog(Formdcjkdw, window());
-    dialog.Exec();
-    picked = PayerPicked;
+    picked = dialog.Exec() == TFormdcjkdw::kConfirmed;
   }
   SetComboText(ui.ComboBox1, picked ? q->FieldByName(QStringLiteral("jkdwmc")).AsString() : QString());
   q->Close();

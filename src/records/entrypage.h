@@ -37,6 +37,8 @@ class TEntryPage : public QWidget {
  public:
   explicit TEntryPage(QWidget* parent = nullptr);
 
+  // The generated form.  Tests drive its controls as the operator does; the
+  // program outside the page uses the operations below.
   Ui::TabSheet1 ui;
 
   // ---- hooks set by the main window (nothing happens while one is empty)
@@ -56,6 +58,12 @@ class TEntryPage : public QWidget {
   // The text of the page's line or drop-down box of that object name.
   QString BoxText(const char* control) const;
   void FillPayerList();  // ComboBox1's list from wy_jkdwb, text emptied
+  // The five unit boxes' lists: the distinct units of the collection items;
+  // their texts emptied.
+  void FillUnitLists();
+  // Ticks "点保存直接打印" when the setting ss_dy is "是" (its click handler
+  // then saves the setting again); any other value leaves the box as it is.
+  void PresetPrintOnSave();
 
   // ---- new receipt, amounts and total
   void BitBtn1Click();  // "新增"
@@ -136,7 +144,7 @@ class TEntryPage : public QWidget {
   void AmountChanged(QLineEdit* box);
   void AmountFilter(QChar& key);
   void PickItem(int row);
-  void RunHook(const std::function<void()>& hook);
+  static void RunHook(const std::function<void()>& hook);
   // What the page shows for a column: its box's text, or the payment method.
   QString ShownText(const TReceiptColumn& column) const;
   // True when the box holds a loaded column and still shows what the load put there.

@@ -194,6 +194,27 @@ void TEntryPage::BitBtn3Click() {
   FillPayerList();
 }
 
+void TEntryPage::FillUnitLists() {
+  TQuery* q = DemoDM->qcx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select distinct dw from x_spmcb order by dw "));
+  q->Open();
+  QComboBox* units[] = {ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.ComboBox11};
+  for (QComboBox* box : units) {
+    box->clear();
+    box->setEditText(QString());
+  }
+  for (q->First(); !q->Eof(); q->Next())
+    for (QComboBox* box : units) box->addItem(q->FieldByName("dw").AsString());
+  for (QComboBox* box : units) box->setEditText(QString());
+  q->Close();
+}
+
+void TEntryPage::PresetPrintOnSave() {
+  if (GlobalSettings->ss_dy == QStringLiteral("是") && !ui.ccbb1->isChecked()) ui.ccbb1->click();
+}
+
 void TEntryPage::FillPayerList() {
   TQuery* q = DemoDM->qcx;
   q->Close();

@@ -80,16 +80,12 @@ TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
   for (QLineEdit* box : {ui.Edit37, ui.Edit39, ui.Edit19, ui.Edit20}) KeepOnOneLine(box);
   for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4})
     grid->horizontalHeader()->setStretchLastSection(true);
-  auto on = [this](QPushButton* button, void (TMasterPage::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-  };
-  on(ui.BitBtn37, &TMasterPage::BitBtn37Click);
-  on(ui.BitBtn27, &TMasterPage::BitBtn27Click);
-  on(ui.BitBtn36, &TMasterPage::BitBtn36Click);
-  on(ui.BitBtn28, &TMasterPage::BitBtn28Click);
-  on(ui.BitBtn14, &TMasterPage::BitBtn14Click);
-  on(ui.BitBtn15, &TMasterPage::BitBtn15Click);
+  Wire(ui.BitBtn37, &QPushButton::clicked, this, &TMasterPage::BitBtn37Click);
+  Wire(ui.BitBtn27, &QPushButton::clicked, this, &TMasterPage::BitBtn27Click);
+  Wire(ui.BitBtn36, &QPushButton::clicked, this, &TMasterPage::BitBtn36Click);
+  Wire(ui.BitBtn28, &QPushButton::clicked, this, &TMasterPage::BitBtn28Click);
+  Wire(ui.BitBtn14, &QPushButton::clicked, this, &TMasterPage::BitBtn14Click);
+  Wire(ui.BitBtn15, &QPushButton::clicked, this, &TMasterPage::BitBtn15Click);
 }
 
 void TMasterPage::ConnectDataModule() {

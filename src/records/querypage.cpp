@@ -25,15 +25,6 @@
 
 namespace tessaly {
 
-namespace {
-
-void OnClick(QPushButton* button, QObject* owner, std::function<void()> handler) {
-  QObject::connect(button, &QPushButton::clicked, owner,
-                   [handler = std::move(handler)] { RunHandler(handler); });
-}
-
-}  // namespace
-
 QList<TPackColumn> TQueryPage::GridColumns() {
   return {
       {"xh", QStringLiteral("自动编号"), 80},    {"sddh", QStringLiteral("手工单号"), 128},
@@ -72,11 +63,31 @@ TQueryPage::TQueryPage(QWidget* parent) : QWidget(parent) {
   AttachDateButton(ui.Edit17, ui.BitBtn18, ui.Edit18);
   AttachDateButton(ui.Edit18, ui.BitBtn19);
 
-  OnClick(ui.BitBtn6, this, [this] { BitBtn6Click(); });
-  OnClick(ui.BitBtn7, this, [this] { BitBtn7Click(); });
-  OnClick(ui.BitBtn34, this, [this] { BitBtn34Click(); });
-  OnClick(ui.BitBtn8, this, [this] { BitBtn8Click(); });
-  OnClick(ui.BitBtn38, this, [this] { BitBtn38Click(); });
+  Wire(ui.BitBtn6, &QPushButton::clicked, this, &TQueryPage::BitBtn6Click);
+  Wire(ui.BitBtn7, &QPushButton::clicked, this, &TQueryPage::BitBtn7Click);
+  Wire(ui.BitBtn34, &QPushButton::clicked, this, &TQueryPage::BitBtn34Click);
+  Wire(ui.BitBtn8, &QPushButton::clicked, this, &TQueryPage::BitBtn8Click);
+  Wire(ui.BitBtn38, &QPushButton::clicked, this, &TQueryPage::BitBtn38Click);
+}
+
+void TQueryPage::ConnectDataModule() { ui.DBGrid1->SetDataSource(DemoDM->qwycx_s); }
+
+void TQueryPage::PresetFilters() {
+  ui.Edit15->clear();
+  ui.Edit16->clear();
+  ui.Edit17->setText(DateToStr(QDate::currentDate().addDays(-30)));
+  ui.Edit18->setText(DateToStr(QDate::currentDate()));
+}
+
+void TQueryPage::OpenList() {
+  QDateTime rq0 = StrToDateTime(ui.Edit17->text()).addDays(-30);
+  TQuery* q = DemoDM->qwycx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select * from wy_djb where drq>= :rq0 and drq<= :rq1 order by iid "));
+  q->ParamByName("rq0").SetDateTimeFrom(rq0);
+  q->ParamByName("rq1").SetDateTime(StrToDateTime(ui.Edit18->text()));
+  q->Open();
 }
 
 // ---------------------------------------------------------------- search
