@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/textformat.h"
 #include "records/entrypage.h"
+#include "records/receipt.h"
 #include "records/receiptcolumns.h"
 
 namespace tessaly {
@@ -50,21 +51,10 @@ void InOneTransaction(Fn fn) {
   }
 }
 
-}  // namespace
-
-void TEntryPage::SaveNamesToSettings() {
-  GlobalSettings->kjy = ui.Edit9->text();
-  GlobalSettings->jzy = ui.Edit10->text();
-  GlobalSettings->cny = ui.Edit11->text();
-  GlobalSettings->jsry = ui.Edit12->text();
-  GlobalSettings->SaveSettings();
-}
-
-// A column's value as the save writes it, read from its box; a text that does
-// not convert raises the conversion error.
-QVariant TEntryPage::SavedValue(const TReceiptColumn& column) const {
-  if (column.value == TReceiptValue::Payment) return PaymentMethod();
-  const QString text = BoxText(column.control);
+// A column's value as the save writes it, read from the receipt; a text that
+// does not convert raises the conversion error.
+QVariant SavedValue(const TReceipt& receipt, const TReceiptColumn& column) {
+  const QString& text = column.Text(receipt);
   switch (column.value) {
     case TReceiptValue::Integer: return QVariant::fromValue(qint64(StrToInt(text)));
     case TReceiptValue::Number:
@@ -76,25 +66,35 @@ QVariant TEntryPage::SavedValue(const TReceiptColumn& column) const {
   }
 }
 
-QString TEntryPage::BoxText(const char* control) const {
-  QWidget* box = findChild<QWidget*>(QLatin1String(control));
-  if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
-  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
-  throw AppError(QStringLiteral("No box %1 on the entry page").arg(QLatin1String(control)));
+// Adds the payer unit with its pinyin initials to wy_jkdwb when no unit of
+// that name is there yet.
+void AddPayerUnit(const QString& payer) {
+  TQuery* cx = DemoDM->qcx;
+  cx->Close();
+  cx->SQL.Clear();
+  cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "));
+  cx->ParamByName("jkdwmc").SetString(payer);
+  cx->Open();
+  if (cx->FieldByName("expr1001").AsInteger() == 0) {
+    TQuery* up = DemoDM->qup;
+    up->Close();
+    up->SQL.Clear();
+    up->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"));
+    up->ParamByName("pyzjh").SetString(PinyinInitials(payer));
+    up->ParamByName("jkdwmc").SetString(payer);
+    up->ExecSQL();
+  }
+  cx->Close();
 }
 
-void TEntryPage::BitBtn3Click() {
-  auto& u = ui;
-  SaveNamesToSettings();
+}  // namespace
 
-  if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
-  if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("自动单据NO不能为空！"), u.Edit13);
-  if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
+void TEntryPage::BitBtn3Click() {
+  SaveNamesToSettings();
+  CheckRequired(true);
   SettleAmounts(true);
-  bool noItem = true;
-  for (QLineEdit* item : {u.Edit25, u.Edit26, u.Edit27, u.Edit28, u.Edit38})
-    noItem = noItem && item->text().isEmpty();
-  if (noItem) StopWith(QStringLiteral("征收项目不能全为空！"), nullptr);
+  const TReceipt receipt = ReadReceipt();
+  if (!receipt.HasItem()) StopWith(QStringLiteral("征收项目不能全为空！"), nullptr);
 
   // Every value is read before anything is written, and the replace runs as
   // one transaction: a value that does not convert never costs the stored
@@ -103,10 +103,10 @@ void TEntryPage::BitBtn3Click() {
   const std::vector<TReceiptColumn>& columns = ReceiptColumns();
   std::vector<QVariant> values;
   std::vector<bool> kept;
-  for (const TReceiptColumn& c : columns) {
-    const QVariant* stored = StoredIfLeftAsLoaded(c);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const QVariant* stored = StoredIfLeftAsLoaded(receipt, i);
     kept.push_back(stored != nullptr);
-    values.push_back(stored ? *stored : SavedValue(c));
+    values.push_back(stored ? *stored : SavedValue(receipt, columns[i]));
   }
   const qint64 xh = values.front().toLongLong();  // the list starts with xh, read from the page
   TQuery* ins = DemoDM->qins;
@@ -130,15 +130,16 @@ void TEntryPage::BitBtn3Click() {
   }
 
   QVariant savedKey;
+  const QVariant loadedKey = loaded_ ? loaded_->key : QVariant();
   InOneTransaction([&] {
-    if (!loadedKey_.isNull()) {
+    if (!loadedKey.isNull()) {
       // A receipt loaded with 修改 replaces its own row: another stored
       // receipt under the same number stays.
       TQuery* up = DemoDM->qup;
       up->Close();
       up->SQL.Clear();
       up->SQL.Add(QStringLiteral("delete from wy_djb where iid= :iid "));
-      up->ParamByName("iid").value = loadedKey_;
+      up->ParamByName("iid").value = loadedKey;
       up->ExecSQL();
       ins->ExecSQL();
       TQuery* cx = DemoDM->qcx;
@@ -169,26 +170,11 @@ void TEntryPage::BitBtn3Click() {
   });
   // The page now holds the row just written: saved again (after a failed
   // print on save), it replaces that row.
-  if (!loadedKey_.isNull()) loadedKey_ = savedKey;
+  if (!loadedKey.isNull()) loaded_->key = savedKey;
 
-  TQuery* cx = DemoDM->qcx;
-  cx->Close();
-  cx->SQL.Clear();
-  cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "));
-  cx->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
-  cx->Open();
-  if (cx->FieldByName("expr1001").AsInteger() == 0) {
-    TQuery* up = DemoDM->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"));
-    up->ParamByName("pyzjh").SetString(PinyinInitials(u.ComboBox1->currentText()));
-    up->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
-    up->ExecSQL();
-  }
-  cx->Close();
+  AddPayerUnit(receipt.payer);
 
-  if (u.ccbb1->isChecked() && OnPrintOnSave) OnPrintOnSave();  // BitBtn35
+  if (ui.ccbb1->isChecked() && OnPrintOnSave) OnPrintOnSave();  // BitBtn35
   BitBtn1Click();
 
   FillPayerList();
