@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "frame/ownfiles.h"
 #include "output/report/prepared.h"
 #include "output/report/report.h"
 #include "platform/handler.h"
@@ -388,6 +389,10 @@ void TReportPreview::ExportClicked() {
       QStringLiteral("%1 (*.%2)").arg(filter->Description(), filter->Extension()),
       filter->Extension());
   if (name.isEmpty()) return;
+  // Neither the chosen name nor a page's file may be one the program lives on.
+  if (RefuseProgramOwnFile(name, QStringLiteral("导出"))) return;
+  for (int page = 1; page <= report_->PageCount(); ++page)
+    if (RefuseProgramOwnFile(filter->PageFile(name, page), QStringLiteral("导出"))) return;
   report_->ExportPages(*filter, name);
 }
 
@@ -408,6 +413,7 @@ void TReportPreview::SaveClicked() {
       QStringLiteral("报表文件 (*.%1)").arg(QLatin1String(kPreparedExtension)),
       QLatin1String(kPreparedExtension));
   if (name.isEmpty()) return;
+  if (RefuseProgramOwnFile(name, QStringLiteral("保存"))) return;
   report_->SavePreparedReport(name);
 }
 
