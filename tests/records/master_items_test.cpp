@@ -81,13 +81,13 @@ TEST_F(MasterItems, AddPayerDialogStoresEachNameAndStaysOpen) {
   EXPECT_EQ(prompts.boxes[0].caption, "Quillet");
   EXPECT_EQ(boxTexts, (QStringList{"", ""}));
   EXPECT_EQ(nameBoxFocused, (QList<bool>{true, true}));
-  // Both are stored with their pinyin initials, as a save of a receipt
-  // stores a new unit, and listed last in the order added.
+  // Both are stored with their name only, no initials, and listed last in
+  // the order added.
   auto rows = Rows("select jkdwmc, pyzjh from wy_jkdwb order by iid");
   ASSERT_EQ(rows.size(), 3);
   for (int i : {1, 2}) {
     EXPECT_EQ(rows[i]["jkdwmc"].toString(), "测试单位");
-    EXPECT_EQ(rows[i]["pyzjh"].toString(), "csdw");
+    EXPECT_TRUE(rows[i]["pyzjh"].isNull());
   }
   EXPECT_EQ(listedWhileOpen, (QStringList{"甲单位", "测试单位", "测试单位"}));
 }
