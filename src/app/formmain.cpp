@@ -24,7 +24,6 @@
 #include "records/entrypage.h"
 #include "records/masterpage.h"
 #include "records/querypage.h"
-#include "records/xzjkdw.h"
 
 namespace tessaly {
 
@@ -138,9 +137,6 @@ void TFormmain::FormShow() {
   q->SQL.Clear();
   q->SQL.Add(QStringLiteral("delete from wy_kxnrb where kxnr is null "));
   q->ExecSQL();
-  // Payer units stored without pinyin initials (added before units got them)
-  // get them now, so the lookup finds every unit by its initials.
-  FillMissingPayerInitials();
   // 4. Payer list.
   auto& e = TabSheet1->ui;
   TabSheet1->FillPayerList();

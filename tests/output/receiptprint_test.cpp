@@ -184,7 +184,9 @@ TEST_F(ReceiptPrint, AppendAddsARowWithoutChecks) {
   EXPECT_EQ(rows[0]["jkdw"].toString(), "甲单位");
   EXPECT_EQ(rows[1]["jkdw"].toString(), "");
   EXPECT_EQ(rows[1]["je1"].toDouble(), 0);
-  EXPECT_EQ(GlobalSettings->cny, "出纳丁");
+  // The appended row prints the receipt's names; the settings keep theirs.
+  EXPECT_EQ(rows[1]["cn"].toString().toStdString(), "出纳丁");
+  EXPECT_EQ(GlobalSettings->cny.toStdString(), "");
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
