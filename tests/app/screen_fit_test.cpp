@@ -118,6 +118,15 @@ class OnScreen : public test::MainWindowFixture {
     EXPECT_TRUE(screen.contains(top->frameGeometry()))
         << "frame " << top->frameGeometry().x() << "," << top->frameGeometry().y() << " "
         << top->frameGeometry().width() << "x" << top->frameGeometry().height();
+    // A window manager keeps a window at least as large as its layout's
+    // least size; that too must fit (the offscreen platform squeezes the
+    // layout instead, which a real screen does not).
+    const QSize frame = top->frameGeometry().size() - top->geometry().size();
+    const QSize least = top->minimumSize().expandedTo(top->minimumSizeHint()) + frame;
+    EXPECT_LE(least.width(), screen.width())
+        << "least size " << least.width() << "x" << least.height();
+    EXPECT_LE(least.height(), screen.height())
+        << "least size " << least.width() << "x" << least.height();
     for (QWidget* w : top->findChildren<QWidget*>()) {
       if (!w->isVisible() || w->window() != top || !IsControl(w) || IsPartOfControl(w, top))
         continue;
