@@ -18,6 +18,7 @@
 #include "platform/handler.h"
 #include "platform/oneline.h"
 #include "platform/prompts.h"
+#include "platform/screenfit.h"
 #include "platform/songstyle.h"
 #include "platform/textformat.h"
 #include "records/backuppage.h"
@@ -46,9 +47,12 @@ TFormmain::TFormmain() {
   setObjectName("Formmain");
   setWindowTitle(kAppTitle);
   resize(1104, 628);
-  pg1 = new QTabWidget(this);
+  pg1 = new QTabWidget;
   pg1->setObjectName("pg1");
-  setCentralWidget(pg1);
+  // The pages keep their layouts; on a screen too small for them they scroll.
+  auto* pages = new TScrollWhenSmall(pg1, this);
+  pages->setObjectName("pg1Scroll");
+  setCentralWidget(pages);
   TabSheet1 = new TEntryPage(pg1);
   TabSheet2 = new TQueryPage(pg1);
   TabSheet4 = new TMasterPage(pg1);

@@ -1,11 +1,13 @@
 // The query page's batch commands: every listed receipt printed in one preview,
 // or its first page written into one PDF file.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <functional>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
@@ -171,6 +173,74 @@ TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
   Choose(window->TabSheet2->MenuItem3);
   EXPECT_EQ(seen, QStringList{"no dialog"});
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+// The bar stands where the text says ("第 3 张，共 3 张" is the whole bar),
+// and after the last receipt the PDF run says it is writing the file, counts
+// its pages and keeps repainting.
+TEST_F(Batch, ProgressTextAndBarAgreeAndTheFinishingStepShows) {
+  struct Seen {
+    QString text;
+    int value, maximum;
+    bool operator==(const Seen&) const = default;
+  };
+  QList<Seen> seen;
+  int finishingPaints = 0;
+  struct PaintCounter : QObject {
+    std::function<void()> onPaint;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) onPaint();
+      return false;
+    }
+  } counter;
+  QProgressDialog* watched = nullptr;
+  QTimer sampler;
+  sampler.setInterval(0);
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+    if (!dialog || !dialog->isVisible()) return;
+    if (dialog != watched) {
+      watched = dialog;
+      counter.onPaint = [&, dialog] {
+        if (dialog->labelText().startsWith("正在生成PDF文件")) ++finishingPaints;
+      };
+      dialog->installEventFilter(&counter);
+      for (QWidget* part : dialog->findChildren<QWidget*>()) part->installEventFilter(&counter);
+    }
+    Seen now{dialog->labelText(), dialog->value(), dialog->maximum()};
+    if (seen.isEmpty() || !(seen.back() == now)) seen << now;
+  });
+  sampler.start();
+  Choose(window->TabSheet2->MenuItem3);
+  sampler.stop();
+  QStringList texts;
+  for (const Seen& s : seen) texts << s.text;
+  SCOPED_TRACE(texts.join(" | ").toStdString());
+  const QRegularExpression receipt("^第 (\\d+) 张，共 (\\d+) 张$");
+  int receipts = 0, finishing = 0;
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.text.toStdString());
+    if (auto m = receipt.match(s.text); m.hasMatch()) {
+      ++receipts;
+      EXPECT_EQ(s.maximum, m.captured(2).toInt());
+      EXPECT_EQ(s.value, m.captured(1).toInt());
+    } else {
+      EXPECT_TRUE(s.text.startsWith("正在生成PDF文件"));
+      EXPECT_EQ(s.maximum, 3);  // one page per receipt
+      if (s.value > 0) {
+        EXPECT_TRUE(s.text.contains(QStringLiteral("%1 / 3").arg(s.value)));
+      }
+      ++finishing;
+    }
+  }
+  EXPECT_GE(receipts, 3);
+  EXPECT_GE(finishing, 3);  // the finishing step, page by page
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_TRUE(seen.back().text.startsWith("正在生成PDF文件"));
+  EXPECT_EQ(seen.back().value, 3);
+  EXPECT_GE(finishingPaints, 2);
+  EXPECT_TRUE(
+      QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
 }
 
 // The run cannot be cancelled: the progress dialog's close box and Esc leave

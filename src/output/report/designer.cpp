@@ -27,6 +27,7 @@
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/screenfit.h"
 
 namespace tessaly {
 namespace {
@@ -253,6 +254,7 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   LoadPanel();
   UpdateCaption();
   canvas_->setFocus();
+  FitToScreen(this);
 }
 
 QLayout* TReportDesigner::BuildToolBar() {

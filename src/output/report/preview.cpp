@@ -21,6 +21,7 @@
 #include "platform/handler.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
+#include "platform/screenfit.h"
 
 namespace tessaly {
 
@@ -178,8 +179,15 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
 
+  // The row of buttons scrolls sideways on a screen narrower than it.
+  auto* barRow = new QWidget(this);
+  bar->setContentsMargins(0, 0, 0, 0);
+  barRow->setLayout(bar);
+  auto* barScroll = new TScrollWhenSmall(barRow, this, true);
+  barScroll->setObjectName(QStringLiteral("buttonRow"));
+
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(bar);
+  layout->addWidget(barScroll);
   layout->addWidget(findBar_);
   layout->addWidget(scroll_, 1);
   layout->addWidget(status_);
@@ -214,6 +222,10 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
 
   status_->setText(QStringLiteral("正在生成报表……"));
   Refresh();
+  // Wide enough for the whole row of buttons where the screen allows.
+  const QMargins m = layout->contentsMargins();
+  resize(qMax(width(), barRow->minimumSizeHint().width() + m.left() + m.right()), height());
+  FitToScreen(this);
 }
 
 TReportPreview::~TReportPreview() = default;
