@@ -125,7 +125,7 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
       {ui.BitBtn33, &TEntryPage::BitBtn33Click}};
   for (auto [button, handler] : pickers)
     connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+            [this, fn = handler] { RunHandler([this, fn] { (this->*fn)(); }); });
 
   // The payment date's ">>>": shown while the date box or the button has the focus.
   dateButton_ = AttachDateButton(ui.Edit1, ui.BitBtn20, ui.Edit2);

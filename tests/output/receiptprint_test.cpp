@@ -3,12 +3,13 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "output/output_support.h"
 #include "output/receiptprint.h"
 #include "output/report/preview.h"
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/printing.h"
-#include "output/output_support.h"
+#include "support/guards.h"
 
 using namespace tessaly;
 
@@ -126,14 +127,13 @@ TEST_F(ReceiptPrint, TwoPreviewsShowTheChangedReceipt) {
 
 TEST_F(ReceiptPrint, PrintThroughTheDialogOrCancel) {
   PdfFilePrinting printing(PathOf("printed.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   TypeReceipt();
   printing.confirm = false;
   EXPECT_TRUE(RunHandler([&] { print->BitBtn35Click(); }));
   EXPECT_FALSE(QFile::exists(PathOf("printed.pdf")));
   printing.confirm = true;
   EXPECT_TRUE(RunHandler([&] { print->BitBtn35Click(); }));
-  InstallPrinting(nullptr);
   ASSERT_TRUE(QFile::exists(PathOf("printed.pdf")));
   ASSERT_EQ(printing.requests.size(), 2u);
   EXPECT_EQ(printing.requests.back().pageCount, 1);
@@ -235,13 +235,12 @@ TEST_F(ReceiptPrint, AmountsTheFormCannotShowAreRefusedBeforeThePrintTableChange
     w->close();
   });
   PdfFilePrinting printing(PathOf("printed.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   page->BitBtn1Click();
   TypeReceipt("某某单位", "1000000");
   EXPECT_FALSE(RunHandler([&] { print->BitBtn2Click(); }));
   EXPECT_FALSE(RunHandler([&] { print->BitBtn35Click(); }));
   EXPECT_FALSE(RunHandler([&] { print->print2Click(); }));
-  InstallPrinting(nullptr);
   EXPECT_EQ(previews, 0);
   EXPECT_TRUE(printing.requests.empty());
   EXPECT_FALSE(QFile::exists(PathOf("printed.pdf")));
