@@ -55,7 +55,9 @@ class BenchPrompts : public Prompts {
 
 class QuietShell : public Shell {
  public:
-  bool OpenFolder(const QString&) override { return true; }
+  void OpenFolder(const QString&, std::function<void(bool)> then) override {
+    if (then) then(true);
+  }
   void OpenUrl(const QString&) override {}
 };
 

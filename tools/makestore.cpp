@@ -1,5 +1,5 @@
-// The store maker: makes a new store file with the schema and the built-in
-// operator "005".  Usage:
+// The store maker: makes a new store file with the schema, at the newest
+// layout version, and the built-in operator "005".  Usage:
 //   makestore FILE [--password P] [--force]
 // The password of "005" defaults to "1"; it is stored only as a hash.
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "frame/password.h"
-#include "frame/storeindexes.h"
+#include "frame/storelayout.h"
 #include "frame/storeschema.h"
 
 namespace {
@@ -55,9 +55,11 @@ int main(int argc, char** argv) {
         break;
       }
     }
-    for (const QString& index : tessaly::StoreIndexStatements()) {
-      if (rc != 0) break;
-      if (!q.exec(index)) rc = Fail(q.lastError().text());
+    // The upgrade steps from the schema's first layout to the newest, with
+    // their indexes, and the newest layout version.
+    if (rc == 0) {
+      const QString failed = tessaly::RunStoreUpgrade(db, 0);
+      if (!failed.isEmpty()) rc = Fail(failed);
     }
     if (rc == 0) {
       q.prepare("insert into zgxxb(py, zgxm, mm) values(:py, :zgxm, :mm)");

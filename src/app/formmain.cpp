@@ -18,13 +18,13 @@
 #include "platform/handler.h"
 #include "platform/oneline.h"
 #include "platform/prompts.h"
+#include "platform/screenfit.h"
 #include "platform/songstyle.h"
 #include "platform/textformat.h"
 #include "records/backuppage.h"
 #include "records/entrypage.h"
 #include "records/masterpage.h"
 #include "records/querypage.h"
-#include "records/xzjkdw.h"
 
 namespace tessaly {
 
@@ -47,9 +47,12 @@ TFormmain::TFormmain() {
   setObjectName("Formmain");
   setWindowTitle(kAppTitle);
   resize(1104, 628);
-  pg1 = new QTabWidget(this);
+  pg1 = new QTabWidget;
   pg1->setObjectName("pg1");
-  setCentralWidget(pg1);
+  // The pages keep their layouts; on a screen too small for them they scroll.
+  auto* pages = new TScrollWhenSmall(pg1, this);
+  pages->setObjectName("pg1Scroll");
+  setCentralWidget(pages);
   TabSheet1 = new TEntryPage(pg1);
   TabSheet2 = new TQueryPage(pg1);
   TabSheet4 = new TMasterPage(pg1);
@@ -136,9 +139,6 @@ void TFormmain::FormShow() {
   q->SQL.Clear();
   q->SQL.Add(QStringLiteral("delete from wy_kxnrb where kxnr is null "));
   q->ExecSQL();
-  // Payer units stored without pinyin initials (added before units got them)
-  // get them now, so the lookup finds every unit by its initials.
-  FillMissingPayerInitials();
   // 4. Payer list.
   TabSheet1->FillPayerList();
   // 5. Unit lists.

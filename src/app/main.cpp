@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   // anything there.
   TFolderLock lock(ProgramDir());
   if (!lock.Take()) return 1;
-  // So does one whose store is a link to a store another program has open.
+  // So does one whose store is another program's store under another name
+  // (a symbolic or a hard link): the lock lies on the store file itself.
   TFolderLock storeLock = TFolderLock::ForStore(ProgramDir() + kDatabaseFile);
   if (!storeLock.Take()) return 1;
   GlobalSettings = new TGlobal;

@@ -22,7 +22,9 @@
 #include <memory>
 
 #include "frame/datamod.h"
+#include "frame/ownfiles.h"
 #include "platform/focus.h"
+#include "platform/folderlock.h"
 #include "platform/handler.h"
 #include "platform/modaluse.h"
 #include "platform/programdir.h"
@@ -82,30 +84,6 @@ QList<TDrive> ListDrives() {
 
 QString DefaultBackupFolder() { return ProgramDir() + QStringLiteral("backup"); }
 
-QString DatabaseProblem(const QString& path) {
-  static int uses = 0;
-  const QString name = QStringLiteral("backupcheck%1").arg(++uses);
-  QString problem;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    db.setDatabaseName(path);
-    if (!db.open()) {
-      problem = db.lastError().text();
-    } else {
-      QSqlQuery check(db);
-      if (!check.exec(QStringLiteral("pragma quick_check")))
-        problem = check.lastError().text();
-      else if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
-        problem = QStringLiteral("database disk image is malformed");
-      check.finish();
-      db.close();
-    }
-  }
-  QSqlDatabase::removeDatabase(name);
-  return problem;
-}
-
 namespace {
 
 // A store that another program switched to write-ahead logging keeps its
@@ -142,6 +120,26 @@ QString CheckpointProblem(const QString& path) {
   return problem;
 }
 
+// Why the file at copy is not byte for byte the file at source; empty when
+// it is.
+QString DifferenceProblem(const QString& source, const QString& copy) {
+  QFile a(source), b(copy);
+  if (!a.open(QIODevice::ReadOnly)) return FileErrorReason(a);
+  if (!b.open(QIODevice::ReadOnly)) return FileErrorReason(b);
+  if (a.size() != b.size()) return QStringLiteral("The copy is incomplete");
+  const qint64 chunk = 1 << 20;
+  for (;;) {
+    errno = 0;
+    const QByteArray x = a.read(chunk);
+    if (a.error() != QFileDevice::NoError) return FileErrorReason(a);
+    errno = 0;
+    const QByteArray y = b.read(chunk);
+    if (b.error() != QFileDevice::NoError) return FileErrorReason(b);
+    if (x != y) return QStringLiteral("The copy differs from the database file");
+    if (x.isEmpty()) return QString();
+  }
+}
+
 }  // namespace
 
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason) {
@@ -151,18 +149,21 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
   };
   // The source must exist: the checkpoint's connection would make a missing one.
   if (!QFileInfo::exists(source)) return fail(QStringLiteral("unable to open database file"));
+  // A store that does not read as a sound database is copied all the same
+  // (a copy is what an office keeps before trying a repair); only changes
+  // still waiting in its log that cannot be folded in make a copy incomplete.
   const QString pending = CheckpointProblem(source);
-  if (!pending.isEmpty()) return fail(pending);
-  // A damaged store would only replace a good older copy with a bad one.
-  const QString damaged = DatabaseProblem(source);
-  if (!damaged.isEmpty()) return fail(damaged);
+  if (!pending.isEmpty() && QFileInfo(source + QStringLiteral("-wal")).size() > 0)
+    return fail(pending);
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return fail(FileErrorReason(in));
   const qint64 size = in.size();
 
   // The copy is made complete under a name of its own, checked, and only
-  // then renamed over the earlier copy.
+  // then renamed over the earlier copy.  A leftover of an earlier try (or a
+  // link standing there) is not written through.
   const QString part = target + QStringLiteral(".part");
+  QFile::remove(part);
   TSafeFile out(part);
   if (!out.Open()) return fail(out.Reason());
   QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -177,11 +178,8 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
   }
   if (copied != size) return fail(QStringLiteral("The copy is incomplete"));
   if (!out.Commit()) return fail(out.Reason());
-  QString problem;
-  if (QFileInfo(part).size() != size)
-    problem = QStringLiteral("The copy is incomplete");
-  else
-    problem = DatabaseProblem(part);
+  // Complete means byte for byte the store file, as read back from the disk.
+  QString problem = DifferenceProblem(source, part);
   if (problem.isEmpty()) {
     QFile::setPermissions(part, in.permissions());
     errno = 0;
@@ -316,12 +314,37 @@ void TFormxtbf::BitBtn1Click() {
   }
   const QString source = ProgramDir() + kDatabaseFile;
   const QString target = QDir(folder).filePath(kDatabaseFile);
+  // Nor on the store under another name (a link to it).
+  if (IsProgramOwnFile(target)) {
+    CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("备份路径不对，不能备份！"),
+                            BoxIcon::None);
+    throw SilentStop();
+  }
+  // Nor on the store of another program that runs: the copy would take its
+  // place under the program's feet.  Its lock is held until the copy is in
+  // place, so that no program starts on that store meanwhile.
+  TFolderLock targetLock = TFolderLock::ForStore(target);
+  QString reason;
+  switch (targetLock.TryTake(&reason)) {
+    case TFolderLock::Result::Taken: break;
+    case TFolderLock::Result::Held:
+      CurrentPrompts().Notice(
+          kNoticeCaption,
+          QStringLiteral("备份路径中的数据库正由另一个正在运行的程序使用，不能备份到这里！"),
+          BoxIcon::None);
+      throw SilentStop();
+    case TFolderLock::Result::Failed:
+      CurrentPrompts().Notice(
+          kNoticeCaption,
+          QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n%1").arg(reason),
+          BoxIcon::Information);
+      throw SilentStop();
+  }
 
   // The file is copied while nobody holds it open.
   DemoDM->CloseConnection();
   cycled_ = true;
   Pause();
-  QString reason;
   const bool copied = CopyDatabaseFile(source, target, &reason);
   Pause();
   const bool reopened = DemoDM->OpenConnection();

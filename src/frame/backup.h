@@ -39,15 +39,14 @@ extern std::function<QList<TDrive>()> DriveLister;
 // The default backup folder: program folder + "backup".
 QString DefaultBackupFolder();
 
-// Copies the database file source to target.  The copy is written beside
-// the target under a name of its own, every write and the flush checked; it
-// replaces target only when it is complete, equal in size and reads as a
-// database.  False, with the reason, when any step fails; an earlier target
-// is then left as it was.  A source that does not read as a database is not
-// copied.
+// Copies the database file source to target, whatever it holds (also a
+// store with a damaged page).  Changes still in the store's write-ahead log
+// are folded into the file first.  The copy is written beside the target
+// under a name of its own, every write and the flush checked; it replaces
+// target only when it is complete: byte for byte the store file.  False,
+// with the reason, when any step fails; an earlier target is then left as it
+// was.
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason = nullptr);
-// Why the file at path does not read as a whole database; empty when it does.
-QString DatabaseProblem(const QString& path);
 
 class TFormxtbf : public QDialog {
   Q_OBJECT

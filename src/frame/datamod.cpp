@@ -11,8 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "frame/storeindexes.h"
-#include "frame/storeschema.h"
+#include "frame/storelayout.h"
 #include "platform/handler.h"
 #include "platform/textformat.h"
 
@@ -563,6 +562,7 @@ bool TDemoDM::Connected() const { return democnn().isOpen(); }
 
 bool TDemoDM::OpenConnection() {
   CloseConnection();
+  openError_.clear();
   // SQLite would make a missing file; the store is made by the store maker only.
   if (ConnectionString.isEmpty() || !QFile::exists(ConnectionString)) return false;
   QSqlDatabase db = QSqlDatabase::contains(connName_) ? QSqlDatabase::database(connName_, false)
@@ -571,12 +571,12 @@ bool TDemoDM::OpenConnection() {
   if (!db.open()) return false;
   // A file that is not an SQLite database opens but fails on first read; an
   // empty file or another program's database reads but lacks the store's
-  // tables.  Either is no store.
-  if (!HoldsStoreSchema(db)) {
+  // tables.  Either is no store.  A store of an earlier layout is brought
+  // forward here; one of a later program is refused with its reason.
+  if (BringStoreUpToDate(db, &openError_) != StoreLayout::Current) {
     db.close();
     return false;
   }
-  AddMissingIndexes(db);
   return true;
 }
 

@@ -241,8 +241,14 @@ class TDemoDM : public QObject {
   // The one connection.  ConnectionString holds the database file's path.
   QString ConnectionString;
   // Opens the database file; false when it is missing, not a database, or a
-  // database without the store's tables and columns (an empty or foreign file).
+  // database without the store's tables and columns (an empty or foreign
+  // file).  A store of an earlier layout is brought to the program's first;
+  // false, with OpenError saying why, for a store of a later program or one
+  // that could not be brought forward.
   bool OpenConnection();
+  // Why the last OpenConnection refused a store; empty when it opened or
+  // when the file is no store at all.
+  const QString& OpenError() const { return openError_; }
   void CloseConnection();
   bool Connected() const;
   QSqlDatabase democnn() const;
@@ -252,6 +258,7 @@ class TDemoDM : public QObject {
 
  private:
   QString connName_;
+  QString openError_;
   std::vector<std::unique_ptr<TQuery>> queries_;
 };
 

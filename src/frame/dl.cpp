@@ -47,7 +47,11 @@ void TFormdl::FormShow() {
   DemoDM->CloseConnection();
   DemoDM->ConnectionString = ProgramDir() + kDatabaseFile;
   if (!DemoDM->OpenConnection()) {
-    CurrentPrompts().Message(QStringLiteral("data error"));
+    // A store of a later program, or one that could not be brought forward,
+    // says why below.
+    QString text = QStringLiteral("data error");
+    if (!DemoDM->OpenError().isEmpty()) text += QLatin1Char('\n') + DemoDM->OpenError();
+    CurrentPrompts().Message(text);
     terminated_ = true;
     // Leaves the modal loop once it runs; nothing else of the start-up follows.
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);

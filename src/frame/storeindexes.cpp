@@ -1,10 +1,5 @@
 #include "frame/storeindexes.h"
 
-#include <QRegularExpression>
-#include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace tessaly {
 
 const QStringList& StoreIndexStatements() {
@@ -18,23 +13,6 @@ const QStringList& StoreIndexStatements() {
       QStringLiteral("CREATE INDEX IF NOT EXISTS wy_jkdwb_jkdwmc ON wy_jkdwb(jkdwmc)"),
   };
   return statements;
-}
-
-void AddMissingIndexes(const QSqlDatabase& db) {
-  QSet<QString> existing;
-  {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'index'"))) return;
-    while (q.next()) existing.insert(q.value(0).toString().toLower());
-    // A listing broken off is no listing: write nothing to such a store.
-    if (q.lastError().isValid()) return;
-  }
-  static const QRegularExpression name(QStringLiteral("EXISTS\\s+(\\w+)"));
-  for (const QString& statement : StoreIndexStatements()) {
-    if (existing.contains(name.match(statement).captured(1).toLower())) continue;
-    QSqlQuery q(db);
-    q.exec(statement);  // best effort, see the header
-  }
 }
 
 }  // namespace tessaly

@@ -13,6 +13,13 @@ namespace {
 // Table name -> its column names (lower case).
 using Columns = QHash<QString, QSet<QString>>;
 
+// A column of the schema as "pragma table_info" gives it.
+struct SchemaColumn {
+  QString name;
+  QString type;
+  bool key = false;
+};
+
 Columns TablesOf(const QSqlDatabase& db) {
   Columns out;
   QSqlQuery tables(db);
@@ -33,10 +40,16 @@ Columns TablesOf(const QSqlDatabase& db) {
   return out;
 }
 
-// The tables and columns of the schema, read from a database made from it in memory.
-Columns SchemaTables() {
-  static const Columns tables = [] {
-    Columns out;
+// The schema made in memory: its tables and columns, and each table's
+// columns in their order with their declared types.
+struct Reference {
+  Columns tables;
+  QHash<QString, QList<SchemaColumn>> columns;
+};
+
+const Reference& SchemaReference() {
+  static const Reference reference = [] {
+    Reference out;
     const QString name = QStringLiteral("tessaly_schema_reference");
     {
       QSqlDatabase mem = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -44,15 +57,25 @@ Columns SchemaTables() {
       if (mem.open()) {
         QSqlQuery q(mem);
         for (const QString& statement : SchemaStatements()) q.exec(statement);
-        out = TablesOf(mem);
+        out.tables = TablesOf(mem);
+        for (auto it = out.tables.cbegin(); it != out.tables.cend(); ++it) {
+          QSqlQuery info(mem);
+          info.exec(QStringLiteral("pragma table_info(%1)").arg(it.key()));
+          QList<SchemaColumn>& cols = out.columns[it.key()];
+          while (info.next())
+            cols.append({info.value(1).toString().toLower(), info.value(2).toString(),
+                         info.value(5).toInt() != 0});
+        }
         mem.close();
       }
     }
     QSqlDatabase::removeDatabase(name);
     return out;
   }();
-  return tables;
+  return reference;
 }
+
+Columns SchemaTables() { return SchemaReference().tables; }
 
 }  // namespace
 
@@ -82,6 +105,39 @@ bool HoldsStoreSchema(const QSqlDatabase& db) {
     if (found == present.end() || !found->contains(it.value())) return false;
   }
   return true;
+}
+
+bool HoldsStoreTables(const QSqlDatabase& db) {
+  const Columns wanted = SchemaTables();
+  if (wanted.isEmpty()) return false;
+  const Columns present = TablesOf(db);
+  for (auto it = wanted.begin(); it != wanted.end(); ++it)
+    if (!present.contains(it.key())) return false;
+  return true;
+}
+
+QStringList MissingColumnStatements(const QSqlDatabase& db, QString* error) {
+  const Columns present = TablesOf(db);
+  const auto& schema = SchemaReference().columns;
+  QStringList tables = schema.keys();
+  tables.sort();
+  QStringList out;
+  for (const QString& table : tables) {
+    auto found = present.find(table);
+    if (found == present.end()) continue;
+    for (const SchemaColumn& column : schema[table]) {
+      if (found->contains(column.name)) continue;
+      if (column.key) {
+        // A key cannot be added to a table that has rows already.
+        *error = QStringLiteral("表 %1 缺少关键列 %2").arg(table, column.name);
+        return {};
+      }
+      out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                 .arg(table, column.name, column.type)
+                 .trimmed();
+    }
+  }
+  return out;
 }
 
 }  // namespace tessaly

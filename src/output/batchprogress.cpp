@@ -52,7 +52,28 @@ TBatchProgress::~TBatchProgress() = default;
 void TBatchProgress::Step(int n) {
   if (dialog_) {
     dialog_->setLabelText(QStringLiteral("第 %1 张，共 %2 张").arg(n).arg(total_));
-    dialog_->setValue(n - 1);
+    dialog_->setValue(n);
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TBatchProgress::Finishing(const QString& text, int steps) {
+  finishing_ = text;
+  finishSteps_ = steps;
+  if (dialog_) {
+    // The text first: a modal dialog lets the windows repaint as its value changes.
+    dialog_->setLabelText(text);
+    dialog_->setRange(0, qMax(1, steps));
+    dialog_->setValue(0);
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TBatchProgress::FinishStep(int done) {
+  if (dialog_) {
+    dialog_->setLabelText(
+        QStringLiteral("%1（%2 / %3）").arg(finishing_).arg(done).arg(finishSteps_));
+    dialog_->setValue(done);
   }
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -140,6 +140,15 @@ void TReceiptPdf::MenuItem3Click() {
   }
   list->First();
   images_->ReleaseRefresh();
+  // Writing the pages of a long batch takes a while: the dialog says so and
+  // counts the pages, and the windows repaint meanwhile.
+  progress.Finishing(QStringLiteral("正在生成PDF文件"), images_->Count());
+  TMultiImageIO& io = images_->EntryIO();
+  io.OnPageWritten = [&progress](int done, int) { progress.FinishStep(done); };
+  struct Unhook {
+    TMultiImageIO& io;
+    ~Unhook() { io.OnPageWritten = nullptr; }
+  } unhook{io};
   WritePdfAndShowFolder(QStringLiteral("批量生成PDF_") + DateToStr(QDate::currentDate()) +
                         QStringLiteral(".PDF"));
 }

@@ -117,7 +117,8 @@ void TReceiptPrint::BitBtn10Click() {
 }
 
 void TReceiptPrint::print2Click() {
-  page_->SaveNamesToSettings();
+  // The names of a stored receipt print with it but stay out of the
+  // settings: a batch leaves the office's names for the next new receipt.
   page_->SettleAmounts(false);
   const TReceipt receipt = page_->ReadReceipt();
   CheckAmountsFit(receipt);

@@ -23,8 +23,8 @@ class TReceiptPrint {
   // The fill: the names back into the settings, the checks, the print table
   // emptied and the receipt's row inserted.
   void BitBtn10Click();
-  // The same row appended without the checks and without emptying the table
-  // (the batch commands).
+  // The same row appended without the checks, without emptying the table
+  // and without writing the names into the settings (the batch commands).
   void print2Click();
   static void EmptyPrintTable();
   void BitBtn2Click();   // "打印预览"

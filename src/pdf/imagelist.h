@@ -5,6 +5,7 @@
 // never shown.
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,10 @@ class TMultiImageIO {
   // Writes the document into out at its current position; writes nothing
   // without a list or without entries.  PdfWriteError on a short write.
   void SavePagesAsPDF(QIODevice& out);
+
+  // Called after each page is written (pages done, pages in all), so that a
+  // long document can report how far it is and let the windows repaint.
+  std::function<void(int done, int count)> OnPageWritten;
 
  private:
   // The document into out; each page's coded image goes to spool as it is

@@ -29,6 +29,7 @@ void TMultiImageIO::WritePages(QIODevice& out, QIODevice* spool) {
     }
     list_->LoadEntry(i, scratch);
     AddImagePage(*document, scratch, params);
+    if (OnPageWritten) OnPageWritten(i + 1, list_->Count());
   }
   FinishPDFBuild(std::move(document), out);
 }

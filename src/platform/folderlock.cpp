@@ -1,6 +1,13 @@
 #include "platform/folderlock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
@@ -10,38 +17,125 @@
 
 namespace tessaly {
 
-TFolderLock::TFolderLock(const QString& folder)
-    : TFolderLock(QDir(folder).filePath(kLockFileName), QString()) {}
+namespace {
 
-TFolderLock::TFolderLock(const QString& lockFile, const QString& guarded)
-    : lock_(lockFile), guarded_(guarded) {
-  // The lock lasts as long as the program: it is stale only when the process
-  // it names has ended, never because of its age.
-  lock_.setStaleLockTime(0);
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += n;
+  }
+  return true;
 }
 
-TFolderLock TFolderLock::ForStore(const QString& path) {
-  const QString real = QFileInfo(path).canonicalFilePath();
-  return TFolderLock(real.isEmpty() ? QString() : real + QStringLiteral(".lock"), real);
+int LockNow(int fd) {
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+TFolderLock::TFolderLock(const QString& folder)
+    : TFolderLock(QDir(folder).filePath(kLockFileName), false) {}
+
+TFolderLock::TFolderLock(const QString& path, bool store) : path_(path), store_(store) {}
+
+TFolderLock::~TFolderLock() { Release(); }
+
+TFolderLock TFolderLock::ForStore(const QString& path) { return TFolderLock(path, true); }
+
+void TFolderLock::Release() {
+  if (fd_ < 0) return;
+  // Removed while still held: a program that opened the file meanwhile finds
+  // it gone once it holds it, and tries again on a new one.
+  if (!store_) ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+TFolderLock::Result TFolderLock::TryTake(QString* reason) {
+  if (fd_ >= 0) return Result::Taken;
+  return store_ ? TakeStore(reason) : TakeFolder(reason);
+}
+
+TFolderLock::Result TFolderLock::TakeStore(QString* reason) {
+  const QByteArray name = QFile::encodeName(path_);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Result::Taken;  // nothing to guard
+  const int err = LockNow(fd);
+  if (err == 0) {
+    fd_ = fd;
+    return Result::Taken;
+  }
+  ::close(fd);
+  if (err == EWOULDBLOCK) return Result::Held;
+  if (reason) *reason = ErrnoText(err);
+  return Result::Failed;
+}
+
+TFolderLock::Result TFolderLock::TakeFolder(QString* reason) {
+  const QByteArray name = QFile::encodeName(path_);
+  auto fail = [reason](int err) {
+    if (reason) *reason = ErrnoText(err ? err : EIO);
+    return Result::Failed;
+  };
+  // A few tries: the file may be removed by a program that ends meanwhile.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(errno);
+    int err = LockNow(fd);
+    if (err != 0) {
+      ::close(fd);
+      return err == EWOULDBLOCK ? Result::Held : fail(err);
+    }
+    struct stat held = {};
+    struct stat named = {};
+    if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+      ::close(fd);
+      continue;
+    }
+    // Whatever the file held (a number of an ended process, nothing after a
+    // power cut) gives way to this process's number.
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    errno = 0;
+    if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, pid)) {
+      err = errno;
+      ::unlink(name.constData());
+      ::close(fd);
+      return fail(err);
+    }
+    fd_ = fd;
+    return Result::Taken;
+  }
+  return fail(EAGAIN);
 }
 
 bool TFolderLock::Take() {
-  if (lock_.fileName().isEmpty()) return true;  // a store that is not there
-  errno = 0;
-  if (lock_.tryLock(0)) return true;
-  const int err = errno;
+  QString reason;
+  const Result result = TryTake(&reason);
+  if (result == Result::Taken) return true;
   QString text;
-  if (lock_.error() == QLockFile::LockFailedError) {
-    text = guarded_.isEmpty()
-               ? QStringLiteral("程序已经在运行：同一个程序文件夹（%1）同时只能运行一个程序。")
-                     .arg(QDir::toNativeSeparators(QFileInfo(Path()).absolutePath()))
-               : QStringLiteral("程序已经在运行：同一个数据库（%1）同时只能由一个程序使用。")
-                     .arg(QDir::toNativeSeparators(guarded_));
-  } else {
-    const int cause = err ? err : lock_.error() == QLockFile::PermissionError ? EACCES : EIO;
-    const QString reason = QString::fromLocal8Bit(std::strerror(cause));
+  if (result == Result::Held) {
+    text = !store_ ? QStringLiteral("程序已经在运行：同一个程序文件夹（%1）同时只能运行一个程序。")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path_).absolutePath()))
+                   : QStringLiteral("程序已经在运行：同一个数据库（%1）同时只能由一个程序使用。")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path_).canonicalFilePath()));
+  } else if (!store_) {
     text = QStringLiteral("无法建立锁文件“%1”：%2。程序不能启动。")
-               .arg(QDir::toNativeSeparators(Path()), reason);
+               .arg(QDir::toNativeSeparators(path_), reason);
+  } else {
+    text = QStringLiteral("无法锁定数据库“%1”：%2。程序不能启动。")
+               .arg(QDir::toNativeSeparators(path_), reason);
   }
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
   std::fflush(stderr);

@@ -14,6 +14,9 @@ namespace tessaly {
 // The height of a row that holds every glyph of text in this font, drawn
 // centred as item views draw it, with two pixels of air above and below.
 int GlyphRowHeight(const QFontMetrics& metrics);
+// How far the ink of this font's text reaches below its line box, in pixels
+// (the underscore of AR PL UMing: 1 or 2).
+int InkBelowLineBox(const QFontMetrics& metrics);
 
 class TSongStyle : public QProxyStyle {
   Q_OBJECT
@@ -23,7 +26,8 @@ class TSongStyle : public QProxyStyle {
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override;
   // Drop-downs get an item delegate whose rows the style sizes (the plain
-  // one sizes them by the font height alone).
+  // one sizes them by the font height alone); labels get room below their
+  // last line for the ink that reaches below it.
   void polish(QWidget* widget) override;
   using QProxyStyle::polish;
 };

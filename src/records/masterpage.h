@@ -36,7 +36,9 @@ class TMasterPage : public QWidget {
   // Collection items.
   void BitBtn27Click();  // "保存": add an item
   void BitBtn36Click();  // "删除": delete the current item after a question
-  void BitBtn28Click();  // the hidden "删除": delete without a question
+  // The second "删除": deletes the current item without a question, so the
+  // layout keeps it out of reach, neither shown nor reached with Tab.
+  void BitBtn28Click();
   // Operators.
   void BitBtn14Click();  // "保存": add, or change name and password by number
   void BitBtn15Click();  // "删除": delete the current operator's number

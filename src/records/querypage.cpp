@@ -261,9 +261,7 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       QString(), QString(), QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
   if (name.isEmpty()) return;
   // The worksheet would replace the file the program lives on.
-  if (IsProgramOwnFile(name))
-    StopWith(QStringLiteral("“%1”是程序自己的文件（数据库、设置文件或报表模板），不能导出到这个文件，请另选文件名！")
-                 .arg(QDir::toNativeSeparators(name)));
+  if (RefuseProgramOwnFile(name, QStringLiteral("导出"))) throw SilentStop();
 
   // Rows are 16-bit: row 0 holds the titles, so at most 65535 records fit.
   const int records = std::min(dataSet->RecordCount(), kXlsMaxRow);

@@ -3,7 +3,6 @@
 #include <QPushButton>
 
 #include "frame/datamod.h"
-#include "frame/pinyin.h"
 #include "platform/handler.h"
 #include "platform/oneline.h"
 #include "platform/prompts.h"
@@ -29,12 +28,11 @@ void TFormxzjkdw::BitBtn1Click() {
   TQuery* q = DemoDM->qins;
   q->Close();
   q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc) "));
-  q->ParamByName("pyzjh").SetString(PinyinInitials(ui.Edit1->text()));
+  // The name only: a unit added here has no initials, and the entry page's
+  // lookup finds it by its name.
+  q->SQL.Add(QStringLiteral("insert into wy_jkdwb(jkdwmc) values(:jkdwmc) "));
   q->ParamByName("jkdwmc").SetString(ui.Edit1->text());
   q->ExecSQL();
-  // Units stored earlier without initials get theirs with this save.
-  FillMissingPayerInitials();
   ui.Edit1->clear();
   ui.Edit1->setFocus();
   // The payer-unit list shows the new unit as its last row.
@@ -45,28 +43,5 @@ void TFormxzjkdw::BitBtn1Click() {
 }
 
 void TFormxzjkdw::BitBtn2Click() { close(); }
-
-void FillMissingPayerInitials() {
-  TQuery* q = DemoDM->qcx;
-  q->Close();
-  q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("select iid, jkdwmc from wy_jkdwb where pyzjh is null or pyzjh = '' order by iid "));
-  q->Open();
-  QList<std::pair<qint64, QString>> missing;
-  for (q->First(); !q->Eof(); q->Next())
-    missing.append({q->FieldByName("iid").AsInteger(), q->FieldByName("jkdwmc").AsString()});
-  q->Close();
-  TQuery* up = DemoDM->qup;
-  for (const auto& [iid, name] : missing) {
-    const QString initials = PinyinInitials(name);
-    if (initials.isEmpty()) continue;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(QStringLiteral("update wy_jkdwb set pyzjh= :pyzjh where iid= :iid "));
-    up->ParamByName("pyzjh").SetString(initials);
-    up->ParamByName("iid").SetInteger(iid);
-    up->ExecSQL();
-  }
-}
 
 }  // namespace tessaly

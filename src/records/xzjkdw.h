@@ -1,6 +1,6 @@
 #pragma once
 // The add-payer dialog of the master-data page: each "保存" stores the typed
-// name as a new payer unit with its pinyin initials and shows it in the
+// name as a new payer unit, without pinyin initials, and shows it in the
 // payer-unit list; the dialog stays open, its name box ready for the next name.
 #include <QDialog>
 
@@ -21,10 +21,5 @@ class TFormxzjkdw : public QDialog {
 
 // The dialog while it is shown.
 extern TFormxzjkdw* Formxzjkdw;
-
-// Gives every payer unit stored without pinyin initials (empty or NULL) the
-// initials of its name, so the entry page's lookup finds it by them; no other
-// value of the row changes.  Uses the scratch queries qcx and qup.
-void FillMissingPayerInitials();
 
 }  // namespace tessaly

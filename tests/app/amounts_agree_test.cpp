@@ -18,6 +18,7 @@
 #include "platform/printing.h"
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
+#include "support/guards.h"
 
 using namespace tessaly;
 
@@ -216,7 +217,7 @@ const Case kCases[] = {
 
 TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBackOnScreen) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   ClosePreviewsWhenComposed();
   auto& u = entry->ui;
   window->ActivatePage(entry);
@@ -282,7 +283,6 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
     QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
   }
   ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
-  InstallPrinting(nullptr);
 
   // The query grid after a search, and its sum panel.
   ClickTab(1);

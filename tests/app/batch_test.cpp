@@ -1,15 +1,18 @@
 // The query page's batch commands: every listed receipt printed in one preview,
 // or its first page written into one PDF file.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <functional>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
 #include "output/report/report.h"
+#include "platform/gbk.h"
 #include "platform/textformat.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
@@ -56,7 +59,6 @@ TEST_F(Batch, PrintPutsEveryListedReceiptIntoOnePreview) {
   EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
   EXPECT_EQ(window->TabSheet1->ui.Edit13->text(), "13");
   EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
-  EXPECT_EQ(TGlobal().kjy, "会计三");
   // A second run leaves the same table.
   Choose(window->TabSheet2->MenuItem1);
   EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 3);
@@ -173,6 +175,74 @@ TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
 
+// The bar stands where the text says ("第 3 张，共 3 张" is the whole bar),
+// and after the last receipt the PDF run says it is writing the file, counts
+// its pages and keeps repainting.
+TEST_F(Batch, ProgressTextAndBarAgreeAndTheFinishingStepShows) {
+  struct Seen {
+    QString text;
+    int value, maximum;
+    bool operator==(const Seen&) const = default;
+  };
+  QList<Seen> seen;
+  int finishingPaints = 0;
+  struct PaintCounter : QObject {
+    std::function<void()> onPaint;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) onPaint();
+      return false;
+    }
+  } counter;
+  QProgressDialog* watched = nullptr;
+  QTimer sampler;
+  sampler.setInterval(0);
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+    if (!dialog || !dialog->isVisible()) return;
+    if (dialog != watched) {
+      watched = dialog;
+      counter.onPaint = [&, dialog] {
+        if (dialog->labelText().startsWith("正在生成PDF文件")) ++finishingPaints;
+      };
+      dialog->installEventFilter(&counter);
+      for (QWidget* part : dialog->findChildren<QWidget*>()) part->installEventFilter(&counter);
+    }
+    Seen now{dialog->labelText(), dialog->value(), dialog->maximum()};
+    if (seen.isEmpty() || !(seen.back() == now)) seen << now;
+  });
+  sampler.start();
+  Choose(window->TabSheet2->MenuItem3);
+  sampler.stop();
+  QStringList texts;
+  for (const Seen& s : seen) texts << s.text;
+  SCOPED_TRACE(texts.join(" | ").toStdString());
+  const QRegularExpression receipt("^第 (\\d+) 张，共 (\\d+) 张$");
+  int receipts = 0, finishing = 0;
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.text.toStdString());
+    if (auto m = receipt.match(s.text); m.hasMatch()) {
+      ++receipts;
+      EXPECT_EQ(s.maximum, m.captured(2).toInt());
+      EXPECT_EQ(s.value, m.captured(1).toInt());
+    } else {
+      EXPECT_TRUE(s.text.startsWith("正在生成PDF文件"));
+      EXPECT_EQ(s.maximum, 3);  // one page per receipt
+      if (s.value > 0) {
+        EXPECT_TRUE(s.text.contains(QStringLiteral("%1 / 3").arg(s.value)));
+      }
+      ++finishing;
+    }
+  }
+  EXPECT_GE(receipts, 3);
+  EXPECT_GE(finishing, 3);  // the finishing step, page by page
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_TRUE(seen.back().text.startsWith("正在生成PDF文件"));
+  EXPECT_EQ(seen.back().value, 3);
+  EXPECT_GE(finishingPaints, 2);
+  EXPECT_TRUE(
+      QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
+}
+
 // The run cannot be cancelled: the progress dialog's close box and Esc leave
 // it up until the last receipt is done, and the run still ends as it does
 // untouched (one preview, or the PDF of every receipt).
@@ -200,4 +270,65 @@ TEST_F(Batch, ProgressStaysUpWhenClosedDuringTheRun) {
   EXPECT_EQ(previews, 1);
   EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 1);  // the PDF run's last receipt
   EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
+}
+
+// A batch prints each receipt with the names stored with it, and leaves the
+// office's names in the settings file as they were: the next new receipt
+// carries the office's names, not those of the last receipt listed.
+TEST_F(Batch, RunsLeaveTheOfficesNamesAsTheyWere) {
+  // The office sets its names in the settings file while the program is closed.
+  CloseMainWindow();
+  const QString iniPath = GlobalSettings->IniPath;
+  delete GlobalSettings;
+  GlobalSettings = nullptr;
+  {
+    QFile ini(iniPath);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(
+        ToGbk("[Judge]\r\nstrdjbt=收款收据\r\nkjy=王会计\r\njzy=李记帐\r\ncny=赵出纳\r\n"
+              "jsry=钱收款\r\nss_dy=否\r\n"));
+  }
+  CreateSettings();
+  StartMainWindow();
+  ClickTab(1);
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 3);
+  Exec("update wy_djb set jz = '记帐' || xh, cn = '出纳' || xh, jsr = '收款' || xh");
+  window->TabSheet2->BitBtn6Click();  // 查询 again, with the names just stored
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 3);
+  QFile ini(iniPath);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray before = ini.readAll();
+  ini.close();
+
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened,
+                   [](QWidget* w) { QTimer::singleShot(0, w, [w] { w->close(); }); });
+  Choose(window->TabSheet2->MenuItem1);
+  // Each printed receipt carries its own names.
+  auto rows = Rows("select kj, jz, cn, jsr from wy_djb_bb");
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0]["kj"].toString(), "会计一");
+  EXPECT_EQ(rows[2]["jz"].toString(), "记帐13");
+  EXPECT_EQ(rows[2]["jsr"].toString(), "收款13");
+  Choose(window->TabSheet2->MenuItem3);
+  rows = Rows("select kj, cn from wy_djb_bb");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["cn"].toString(), "出纳13");
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(FromGbk(ini.readAll()).toStdString(), FromGbk(before).toStdString());
+  ini.close();
+  EXPECT_EQ(GlobalSettings->kjy, "王会计");
+  EXPECT_EQ(GlobalSettings->jsry, "钱收款");
+  // The next new receipt: the operator turns to the entry page.
+  ClickTab(0);
+  auto& u = window->TabSheet1->ui;
+  EXPECT_EQ(QStringList({u.Edit9->text(), u.Edit10->text(), u.Edit11->text(), u.Edit12->text()})
+                .join(',')
+                .toStdString(),
+            "王会计,李记帐,赵出纳,钱收款");
+  // And so after the next start.
+  CloseMainWindow();
+  CreateSettings();
+  EXPECT_EQ(GlobalSettings->cny, "赵出纳");
 }

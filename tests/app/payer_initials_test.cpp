@@ -1,7 +1,7 @@
-// Payer units are found by their pinyin initials on the entry page however
-// they came into the store: added on the master-data page, or stored earlier
-// without initials (those get them at start and with the next save of the
-// payer list, nothing else of their rows changing).
+// Payer units and their pinyin initials: a unit added in the add-payer dialog
+// of the master-data page is stored with its name only, and the entry page's
+// lookup finds it by its name; a save of a receipt adds a new unit with its
+// initials.  Neither a start nor an add changes the stored payer rows.
 #include <gtest/gtest.h>
 
 #include "frame/datamod.h"
@@ -15,6 +15,8 @@ using namespace tessaly;
 using test::Enter;
 using test::OnModal;
 using test::Type;
+
+std::string Joined(const QStringList& rows) { return rows.join(" ; ").toStdString(); }
 
 class PayerInitials : public test::MainWindowFixture {
  protected:
@@ -42,47 +44,65 @@ class PayerInitials : public test::MainWindowFixture {
     QTest::mouseClick(window->TabSheet4->ui.BitBtn37, Qt::LeftButton);
     ClickTab(0);
   }
+  // Every payer row as "iid|name|kind initials", so that an empty text and
+  // NULL tell apart.
+  QStringList PayerRows() {
+    QStringList out;
+    for (const auto& r :
+         Rows("select iid, jkdwmc, typeof(pyzjh) as kind, pyzjh from wy_jkdwb order by iid"))
+      out << QStringLiteral("%1|%2|%3 %4")
+                 .arg(r["iid"].toString(), r["jkdwmc"].toString(), r["kind"].toString(),
+                      r["pyzjh"].toString());
+    return out;
+  }
+  void StoreOlderUnits() {
+    Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(3, '甲单位', NULL)");
+    Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(7, '乙单位', '')");
+    Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(9, '丙单位', 'BING')");
+  }
+  const QStringList olderUnits = {"3|甲单位|null ", "7|乙单位|text ", "9|丙单位|text BING"};
 };
 
-TEST_F(PayerInitials, AUnitAddedOnTheMasterPageIsFoundByItsInitials) {
+TEST_F(PayerInitials, AStartLeavesStoredUnitsAsTheyWere) {
+  StoreOlderUnits();
   StartMainWindow();
   ASSERT_FALSE(window->Terminated());
-  AddOnMasterPage({"测试单位", "北京大学"});
-  EXPECT_EQ(LookUp("csdw"), "测试单位");
-  EXPECT_EQ(LookUp("BJDX"), "北京大学");
-  EXPECT_EQ(LookUp("大学"), "北京大学");  // by name as before
+  EXPECT_EQ(Joined(PayerRows()), Joined(olderUnits));
+  // Units without initials are found by their name, not by initials.
+  EXPECT_EQ(LookUp("乙单"), "乙单位");
+  EXPECT_EQ(LookUp("ydw"), "ydw");  // no hit: the typed text stays as a new unit
+  EXPECT_EQ(LookUp("bing"), "丙单位");
+  QComboBox* box = window->TabSheet1->ui.ComboBox1;
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->itemText(0), "甲单位");
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
 
-TEST_F(PayerInitials, UnitsWithoutInitialsGetThemAtStartAndNothingElseChanges) {
-  Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(3, '甲单位', NULL)");
-  Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(7, '乙单位', '')");
-  Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(9, '丙单位', 'BING')");  // kept as stored
-  Exec("insert into wy_jkdwb(iid, jkdwmc, pyzjh) values(12, 'ABC', NULL)");
+TEST_F(PayerInitials, AUnitAddedOnTheMasterPageHasNoInitialsAndIsFoundByName) {
+  StoreOlderUnits();
   StartMainWindow();
   ASSERT_FALSE(window->Terminated());
-  const auto rows = Rows("select iid, jkdwmc, pyzjh from wy_jkdwb order by iid");
-  ASSERT_EQ(rows.size(), 4);
-  const QList<std::tuple<int, QString, QString>> expected = {
-      {3, "甲单位", "jdw"}, {7, "乙单位", "ydw"}, {9, "丙单位", "BING"}, {12, "ABC", "ABC"}};
-  for (int i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i]["iid"].toInt(), std::get<0>(expected[i]));
-    EXPECT_EQ(rows[i]["jkdwmc"].toString(), std::get<1>(expected[i]));
-    EXPECT_EQ(rows[i]["pyzjh"].toString(), std::get<2>(expected[i]));
-  }
-  EXPECT_EQ(LookUp("ydw"), "乙单位");
-  // The payer list is filled after the initials, in iid order as before.
-  QComboBox* box = window->TabSheet1->ui.ComboBox1;
-  ASSERT_EQ(box->count(), 4);
-  EXPECT_EQ(box->itemText(0), "甲单位");
+  AddOnMasterPage({"测试单位", "北京大学"});
+  EXPECT_EQ(Joined(PayerRows()),
+            Joined(olderUnits + QStringList{"10|测试单位|null ", "11|北京大学|null "}));
+  EXPECT_EQ(LookUp("大学"), "北京大学");
+  EXPECT_EQ(LookUp("测试"), "测试单位");
+  EXPECT_EQ(LookUp("bjdx"), "bjdx");
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
 
-TEST_F(PayerInitials, UnitsWithoutInitialsGetThemWithTheNextSaveOfThePayerList) {
+TEST_F(PayerInitials, ASaveAddsANewUnitWithItsInitialsAndLeavesAKnownOneAsItIs) {
+  StoreOlderUnits();
   StartMainWindow();
   ASSERT_FALSE(window->Terminated());
-  // Stored behind the program's back while it runs.
-  Exec("insert into wy_jkdwb(jkdwmc) values('旧单位')");
-  AddOnMasterPage({"新单位"});
-  EXPECT_EQ(Scalar("select pyzjh from wy_jkdwb where jkdwmc = '旧单位'").toString(), "jdw");
-  EXPECT_EQ(LookUp("jdw"), "旧单位");
+  auto& u = window->TabSheet1->ui;
+  if (u.ccbb1->isChecked()) u.ccbb1->click();  // saved, not printed
+  for (const char* payer : {"甲单位", "新单位"}) {
+    window->TabSheet1->BitBtn1Click();
+    LookUp(payer);
+    Type(u.Edit25, "水费");
+    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+  }
+  EXPECT_EQ(Joined(PayerRows()), Joined(olderUnits + QStringList{"10|新单位|text xdw"}));
+  EXPECT_EQ(LookUp("xdw"), "新单位");
 }

@@ -8,6 +8,7 @@
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/guards.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
@@ -25,7 +26,7 @@ class ReceiptRoad : public test::MainWindowFixture {
 
 TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   StartMainWindow();
   auto& u = window->TabSheet1->ui;
   ASSERT_TRUE(u.ccbb1->isChecked());
@@ -41,7 +42,6 @@ TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
   printing.confirm = true;
   TypeReceipt("乙单位");
   QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
-  InstallPrinting(nullptr);
   EXPECT_EQ(Rows("select * from wy_djb").size(), 2);
   ASSERT_TRUE(QFile::exists(PathOf("paper.pdf")));
   auto printed = Rows("select jkdw, xh from wy_djb_bb");
@@ -59,7 +59,7 @@ TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
 
 TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   StartMainWindow();
   auto& u = window->TabSheet1->ui;
   ASSERT_TRUE(u.ccbb1->isChecked());
@@ -82,7 +82,6 @@ TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
   EXPECT_EQ(u.Edit7->text(), "壹仟壹佰零贰元伍角叁分");
 
   QTest::mouseClick(u.BitBtn3, Qt::LeftButton);  // saved, then printed
-  InstallPrinting(nullptr);
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
   // In the store.
@@ -120,7 +119,7 @@ TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
   // hold negative amounts, so the paper's digit cells must not read 0.30 and
   // 0.50.  The sign stands where it stands for -5: just below the "￥".
   PdfFilePrinting printing(PathOf("paper.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   StartMainWindow();
   auto& u = window->TabSheet1->ui;
   ASSERT_TRUE(u.ccbb1->isChecked());
@@ -168,12 +167,11 @@ TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
     EXPECT_EQ(cells("_2"), c.row2Cells);
     EXPECT_EQ(cells("_5"), c.totalCells);
   }
-  InstallPrinting(nullptr);
 }
 
 TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   StartMainWindow();
   auto& u = window->TabSheet1->ui;
   ASSERT_TRUE(u.ccbb1->isChecked());
@@ -182,7 +180,6 @@ TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores)
   test::Retype(u.Edit25, "水费");
   test::Retype(u.Edit3, "1000000");
   QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
-  InstallPrinting(nullptr);
   EXPECT_EQ(prompts.Texts(),
             QStringList{"单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
   auto stored = Rows("select hjje from wy_djb");

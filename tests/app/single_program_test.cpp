@@ -1,10 +1,13 @@
-// One program at a time per program folder, tried with the real program: a
-// second one on the same folder does not start and says why, a lock left by a
-// program that was killed is taken over, and a file-size limit at start is
-// reported instead of ending the program.
+// One program at a time per program folder and per store, tried with the real
+// program: a second one on the same folder or the same store file does not
+// start and says why, a lock left by a program that was killed (or an empty
+// one) is taken over, and a file-size limit at start is reported instead of
+// ending the program.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -159,6 +162,59 @@ TEST_F(SingleProgram, SecondProgramOnTheSameStoreFromAnotherFolderDoesNotStart) 
   QTest::qWait(500);
   EXPECT_FALSE(QString::fromUtf8(later.errors).contains(kRunning)) << later.errors.toStdString();
   EXPECT_EQ(later.process->state(), QProcess::Running);
+}
+
+// Another program folder whose store is a hard link of this folder's store:
+// the same file under a path of its own.  Its program stays out while this
+// one runs, so the two cannot hand out the same receipt numbers.
+TEST_F(SingleProgram, SecondProgramOnAHardLinkOfTheStoreDoesNotStart) {
+  Run& first = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
+      << first.errors.toStdString();
+  const QString other = PathOf("other/");
+  ASSERT_TRUE(QDir().mkpath(other));
+  ASSERT_TRUE(QFile::copy(PathOf("tessaly"), other + "tessaly"));
+  ASSERT_EQ(::link(QFile::encodeName(PathOf(kDatabaseFile)).constData(),
+                   QFile::encodeName(other + kDatabaseFile).constData()),
+            0);
+
+  Run& second = Start({}, other + "tessaly");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return QString::fromUtf8(second.errors).contains(kRunning) ||
+               second.process->state() == QProcess::NotRunning;
+      },
+      20000));
+  EXPECT_TRUE(QString::fromUtf8(second.errors).contains(QStringLiteral("同一个数据库")))
+      << second.errors.toStdString();
+  EXPECT_FALSE(QFile::exists(other + "tessaly.ini"));
+  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+  EXPECT_EQ(first.process->state(), QProcess::Running);
+}
+
+// A lock file that no running program holds never blocks a start, also an
+// empty one, as a power cut between creating and writing it leaves behind.
+TEST_F(SingleProgram, EmptyLockFilesLeftByAPowerCutDoNotBlockAStart) {
+  for (const QString& name : {kLockFileName, kDatabaseFile + ".lock"}) {
+    QFile f(PathOf(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  }
+  Run& run = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == run.process->processId(); }, 20000))
+      << run.errors.toStdString();
+  QTest::qWait(500);
+  EXPECT_FALSE(QString::fromUtf8(run.errors).contains(kRunning)) << run.errors.toStdString();
+  EXPECT_EQ(run.process->state(), QProcess::Running);
+
+  // While it runs, its store is held; once it has ended, neither lock blocks.
+  TFolderLock storeLock = TFolderLock::ForStore(PathOf(kDatabaseFile));
+  EXPECT_EQ(storeLock.TryTake(), TFolderLock::Result::Held);
+  run.process->kill();
+  ASSERT_TRUE(run.process->waitForFinished(10000));
+  TFolderLock folderLock(ProgramDir());
+  EXPECT_TRUE(folderLock.Take());
+  EXPECT_TRUE(storeLock.Take());
+  EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(SingleProgram, LockOfAKilledProgramIsTakenOver) {

@@ -7,20 +7,25 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
 #include <algorithm>
 #include <csignal>
 
 #include "frame/datamod.h"
+#include "platform/folderlock.h"
 #include "platform/programdir.h"
 #include "records/entry_support.h"
+#include "support/damagedstore.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
 
@@ -261,10 +266,9 @@ TEST_F(Backup, CopyBrokenOffHalfWayKeepsTheEarlierCopyWhole) {
   ExpectConnectionWorks();
 }
 
-// A copy whose last piece fails only when the file's buffer is flushed, and a
-// store that no longer reads as a database: neither replaces the earlier copy,
-// and the notice names what went wrong.
-TEST_F(Backup, IncompleteOrUnreadableCopyNeverReplacesTheEarlierOne) {
+// A copy whose last piece fails only when the file's buffer is flushed does
+// not replace the earlier copy, and the notice names what went wrong.
+TEST_F(Backup, IncompleteCopyNeverReplacesTheEarlierOne) {
   RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
   const QString copy = DefaultFolder() + "/" + kDatabaseFile;
   const QByteArray earlier = Bytes(copy);
@@ -290,21 +294,123 @@ TEST_F(Backup, IncompleteOrUnreadableCopyNeverReplacesTheEarlierOne) {
   EXPECT_TRUE(Bytes(copy) == earlier);
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
   ExpectConnectionWorks();
+}
 
-  // A store cut short (a damaged file) copies completely but is no database.
+// A store with a damaged page is copied all the same, into an empty folder
+// too: the office keeps a copy before it tries a repair.  The backup is the
+// store file byte for byte.
+TEST_F(Backup, DamagedStoreIsCopiedByteForByte) {
+  for (int i = 0; i < 40; ++i)
+    Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values(?, 'SHZJ')", {QString("损坏单位%1").arg(i)});
+  Exec("create table pad(b blob)");
+  Exec("insert into pad(b) values(zeroblob(200000))");
   DemoDM->CloseConnection();
-  const QByteArray whole = Bytes(Store());
+  ASSERT_GT(test::DamagePagesHolding(Store(), "SHZJ"), 0);
   {
-    QFile f(Store());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(whole.left(whole.size() / 2));
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+    db.setDatabaseName(Store());
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("pragma quick_check") && q.next());
+    EXPECT_NE(q.value(0).toString(), "ok");
   }
+  QSqlDatabase::removeDatabase("check");
+  ASSERT_TRUE(DemoDM->OpenConnection());
+
+  const QString folder = PathOf("empty");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QByteArray store = Bytes(Store());
   prompts.Clear();
-  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
-  ASSERT_FALSE(prompts.boxes.empty());
-  EXPECT_TRUE(prompts.boxes[0].text.startsWith(failed + "\n")) << prompts.boxes[0].text.toStdString();
-  EXPECT_TRUE(Bytes(copy) == earlier);
-  EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
+  RunDialog([&](TFormxtbf* d) {
+    ChooseOwnFolder(d, folder);
+    ClickBackup(d);
+  });
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
+  EXPECT_TRUE(Bytes(folder + "/" + kDatabaseFile) == store);
+  EXPECT_TRUE(Bytes(Store()) == store);
+  EXPECT_TRUE(Others(folder).isEmpty()) << Others(folder).join(",").toStdString();
+}
+
+// Another program runs in the folder chosen for the backup: its store is open
+// there.  The backup leaves that folder alone and says why; so it does when
+// the copy would land on this program's own store under another name.
+TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
+  const QString other = PathOf("other/");
+  ASSERT_TRUE(QDir().mkpath(other));
+  test::MakeStore(other + kDatabaseFile);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_PROGRAM), other + "tessaly"));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(env);
+  program.start(other + "tessaly", {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // Running: it holds its store.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        TFolderLock probe = TFolderLock::ForStore(other + kDatabaseFile);
+        return probe.TryTake() == TFolderLock::Result::Held;
+      },
+      20000));
+  QTest::qWait(500);
+  auto snapshot = [](const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+      files[name] = Bytes(folder + name);
+    return files;
+  };
+  const QMap<QString, QByteArray> before = snapshot(other);
+  ASSERT_TRUE(before.contains(kDatabaseFile));
+  const QByteArray own = Bytes(Store());
+  // This program's store under another name.
+  ASSERT_TRUE(QDir().mkpath(PathOf("linked")));
+  ASSERT_EQ(::link(QFile::encodeName(Store()).constData(),
+                   QFile::encodeName(PathOf("linked/") + kDatabaseFile).constData()),
+            0);
+  ASSERT_TRUE(QDir().mkpath(PathOf("viasymlink")));
+  ASSERT_TRUE(QFile::link(Store(), PathOf("viasymlink/") + kDatabaseFile));
+
+  struct Case {
+    QString folder, message;
+  } cases[] = {
+      {other, "备份路径中的数据库正由另一个正在运行的程序使用，不能备份到这里！"},
+      {PathOf("linked"), "备份路径不对，不能备份！"},
+      {PathOf("viasymlink"), "备份路径不对，不能备份！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder.toStdString());
+    prompts.Clear();
+    bool stillOpen = false;
+    RunDialog([&](TFormxtbf* d) {
+      ChooseOwnFolder(d, c.folder);
+      ClickBackup(d);
+      stillOpen = d->isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].caption, "提示");
+    EXPECT_EQ(prompts.boxes[0].text, c.message);
+    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_FALSE(cycled);
+  }
+  EXPECT_TRUE(snapshot(other) == before);
+  EXPECT_TRUE(Bytes(Store()) == own);
+  EXPECT_TRUE(Bytes(PathOf("linked/") + kDatabaseFile) == own);
+  EXPECT_TRUE(QFileInfo(PathOf("viasymlink/") + kDatabaseFile).isSymLink());
+  EXPECT_TRUE(Others(PathOf("linked")).isEmpty());
+  EXPECT_EQ(program.state(), QProcess::Running);
+  ExpectConnectionWorks();
+
+  // Once the other program has ended, its folder takes a backup.
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  prompts.Clear();
+  RunDialog([&](TFormxtbf* d) {
+    ChooseOwnFolder(d, other);
+    ClickBackup(d);
+  });
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
+  EXPECT_TRUE(Bytes(other + kDatabaseFile) == own);
 }
 
 // Another program switched the store to write-ahead logging and keeps it

@@ -1,5 +1,5 @@
 // The indexes of the store: made by the store maker, added to an older store
-// when the program opens it, tables never changed.
+// when the program opens it, tables that hold every column never changed.
 #include <QCryptographicHash>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -36,9 +36,10 @@ TEST_F(StoreIndexes, AnOlderStoreGetsThemAtOpenAndNothingElseChanges) {
   for (const char* name : {"wy_djb_drq", "wy_djb_pyzjh", "wy_djb_jkdw", "wy_jkdwb_jkdwmc"})
     EXPECT_TRUE(made.filter(QString(name) + ": ").size() == 1) << name;
 
-  // The store as an older store maker left it.
+  // The store as an older store maker left it: no indexes, no layout version.
   for (const char* name : {"wy_djb_drq", "wy_djb_pyzjh", "wy_djb_jkdw", "wy_jkdwb_jkdwmc"})
     Exec(QStringLiteral("drop index %1").arg(name));
+  Exec("pragma user_version = 0");
   Exec("insert into wy_djb(xh, jkdw, pyzjh) values(1, '北京大学', 'BJDX')");
   const QStringList tables = Names("table");
   CreateDataModule();

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "output/receiptpdf.h"
@@ -11,6 +13,7 @@
 #include "output/report/report.h"
 #include "pdf/imagelist.h"
 #include "platform/handler.h"
+#include "platform/shell.h"
 #include "output/output_support.h"
 
 using namespace tessaly;
@@ -87,6 +90,39 @@ TEST_F(ReceiptPdf, WithoutAFileManagerTellsWhereThePdfIs) {
   EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_TRUE(prompts.LastText().endsWith("\n" + file)) << prompts.LastText().toStdString();
+}
+
+// On a desktop without a file manager the opener may take seconds to give
+// up: the command does not wait for it, and the notice comes when it does.
+TEST_F(ReceiptPdf, AnOpenerFailingAfterThreeSecondsStillBringsTheNotice) {
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  QFile script(bin.filePath("xdg-open"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(
+      "#!/bin/sh\nsleep 3\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  DesktopShell desktop;
+  struct Restore {
+    Shell* recording;
+    QByteArray path = qgetenv("PATH");
+    ~Restore() {
+      InstallShell(recording);
+      qputenv("PATH", path);
+    }
+  } restore{&shell};
+  qputenv("PATH", QFile::encodeName(bin.path()) + ":/bin:/usr/bin");
+  InstallShell(&desktop);
+
+  TypeReceipt("东方公司");
+  ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
+  const QString file = PathOf("Exportpdf/东方公司_1.PDF");
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_TRUE(prompts.boxes.empty());  // the opener is still looking
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.boxes.empty(); }, 60000));
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.LastText(), "无法打开文件夹，文件已保存在：\n" + file);
 }
 
 TEST_F(ReceiptPdf, ChecksComeFirstAndEmptyAmountsBecomeZero) {

@@ -3,12 +3,13 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "output/output_support.h"
 #include "output/receiptprint.h"
 #include "output/report/preview.h"
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/printing.h"
-#include "output/output_support.h"
+#include "support/guards.h"
 
 using namespace tessaly;
 
@@ -126,14 +127,13 @@ TEST_F(ReceiptPrint, TwoPreviewsShowTheChangedReceipt) {
 
 TEST_F(ReceiptPrint, PrintThroughTheDialogOrCancel) {
   PdfFilePrinting printing(PathOf("printed.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   TypeReceipt();
   printing.confirm = false;
   EXPECT_TRUE(RunHandler([&] { print->BitBtn35Click(); }));
   EXPECT_FALSE(QFile::exists(PathOf("printed.pdf")));
   printing.confirm = true;
   EXPECT_TRUE(RunHandler([&] { print->BitBtn35Click(); }));
-  InstallPrinting(nullptr);
   ASSERT_TRUE(QFile::exists(PathOf("printed.pdf")));
   ASSERT_EQ(printing.requests.size(), 2u);
   EXPECT_EQ(printing.requests.back().pageCount, 1);
@@ -184,7 +184,9 @@ TEST_F(ReceiptPrint, AppendAddsARowWithoutChecks) {
   EXPECT_EQ(rows[0]["jkdw"].toString(), "甲单位");
   EXPECT_EQ(rows[1]["jkdw"].toString(), "");
   EXPECT_EQ(rows[1]["je1"].toDouble(), 0);
-  EXPECT_EQ(GlobalSettings->cny, "出纳丁");
+  // The appended row prints the receipt's names; the settings keep theirs.
+  EXPECT_EQ(rows[1]["cn"].toString().toStdString(), "出纳丁");
+  EXPECT_EQ(GlobalSettings->cny.toStdString(), "");
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
@@ -233,13 +235,12 @@ TEST_F(ReceiptPrint, AmountsTheFormCannotShowAreRefusedBeforeThePrintTableChange
     w->close();
   });
   PdfFilePrinting printing(PathOf("printed.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   page->BitBtn1Click();
   TypeReceipt("某某单位", "1000000");
   EXPECT_FALSE(RunHandler([&] { print->BitBtn2Click(); }));
   EXPECT_FALSE(RunHandler([&] { print->BitBtn35Click(); }));
   EXPECT_FALSE(RunHandler([&] { print->print2Click(); }));
-  InstallPrinting(nullptr);
   EXPECT_EQ(previews, 0);
   EXPECT_TRUE(printing.requests.empty());
   EXPECT_FALSE(QFile::exists(PathOf("printed.pdf")));

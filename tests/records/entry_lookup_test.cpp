@@ -5,6 +5,7 @@
 
 #include "frame/dbgrid.h"
 #include "records/entry_support.h"
+#include "support/guards.h"
 
 using namespace tessaly;
 using test::Enter;
@@ -31,6 +32,9 @@ QString Cell(TDBGrid* grid, int row, const QString& field) {
 
 class PayerLookup : public test::EntryFixture {
  protected:
+  // A picker that comes up where none should fails the test instead of
+  // waiting for a key until the run's time limit.
+  test::ModalWatchdog watchdog;
   void SetUp() override {
     EntryFixture::SetUp();
     Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values ('北京大学', 'BJDX')");
@@ -98,13 +102,16 @@ TEST_F(PayerLookup, TypedPercentAndUnderscoreMatchThemselves) {
       {"甲A", "甲A1", 0},
   };
   for (const auto& c : cases) {
+    // A picker that comes up at any time of the lookup is counted and closed.
     int dialogs = 0;
-    QTimer::singleShot(0, [&] {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         ++dialogs;
         d->reject();
       }
     });
+    closer.start(10);
     Lookup(QString::fromUtf8(c.typed));
     QCoreApplication::processEvents();
     EXPECT_EQ(Payer(), QString::fromUtf8(c.payer)) << c.typed;
@@ -212,6 +219,7 @@ TEST_F(PayerLookup, CtrlDeleteInThePickerDeletesTheUnitAfterTheQuestion) {
 
 class ItemPicker : public test::EntryFixture {
  protected:
+  test::ModalWatchdog watchdog;
   void AddItems() {
     Exec("insert into x_spmcb(bh, mc, dw) values ('水费', 'water', '吨')");
     Exec("insert into x_spmcb(bh, mc, dw) values ('电费', 'power', '度')");

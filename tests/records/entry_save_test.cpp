@@ -126,6 +126,36 @@ TEST_F(EntrySave, AValueThatDoesNotConvertNeverCostsTheStoredReceipt) {
   EXPECT_EQ(Stored().size(), 1);
 }
 
+// The store refuses the new row after the stored ones with its number were
+// deleted: the delete goes back with it, so both stored receipts stay, the
+// error says why, the page keeps the receipt, and the same save succeeds once
+// the store takes it.
+TEST_F(EntrySave, AnInsertTheStoreRefusesKeepsTheStoredReceipts) {
+  Exec("insert into wy_djb(xh, jkdw, hjje) values(5, '已存一', 10)");
+  Exec("insert into wy_djb(xh, jkdw, hjje) values(5, '已存二', 20)");
+  Exec(
+      "create trigger refuse_receipt before insert on wy_djb "
+      "begin select raise(abort, 'receipts are switched off'); end");
+  const QList<QVariantMap> stored = Stored();
+  TypeReceipt("新单位");
+  page->ui.Edit13->setText("5");
+  EXPECT_FALSE(Save());
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].kind, "error");
+  EXPECT_EQ(prompts.LastText(), "receipts are switched off.");
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_TRUE(Rows("select * from wy_jkdwb").isEmpty());
+  EXPECT_EQ(page->ui.Edit13->text(), "5");
+  EXPECT_EQ(page->ui.ComboBox1->currentText(), "新单位");
+
+  Exec("drop trigger refuse_receipt");
+  prompts.Clear();
+  ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
+  const QList<QVariantMap> rows = Stored();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["jkdw"].toString(), "新单位");
+}
+
 TEST_F(EntrySave, NumbersNoStoredNumberCanHoldAreConversionErrors) {
   const QString huge = "17" + QString(307, '0');  // 1.7e308: the sum of two overflows
   struct Case {

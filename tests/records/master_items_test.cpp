@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QPushButton>
+#include <QSet>
 
 #include "master_support.h"
 #include "records/xzjkdw.h"
@@ -81,13 +82,13 @@ TEST_F(MasterItems, AddPayerDialogStoresEachNameAndStaysOpen) {
   EXPECT_EQ(prompts.boxes[0].caption, "Quillet");
   EXPECT_EQ(boxTexts, (QStringList{"", ""}));
   EXPECT_EQ(nameBoxFocused, (QList<bool>{true, true}));
-  // Both are stored with their pinyin initials, as a save of a receipt
-  // stores a new unit, and listed last in the order added.
+  // Both are stored with their name only, no initials, and listed last in
+  // the order added.
   auto rows = Rows("select jkdwmc, pyzjh from wy_jkdwb order by iid");
   ASSERT_EQ(rows.size(), 3);
   for (int i : {1, 2}) {
     EXPECT_EQ(rows[i]["jkdwmc"].toString(), "测试单位");
-    EXPECT_EQ(rows[i]["pyzjh"].toString(), "csdw");
+    EXPECT_TRUE(rows[i]["pyzjh"].isNull());
   }
   EXPECT_EQ(listedWhileOpen, (QStringList{"甲单位", "测试单位", "测试单位"}));
 }
@@ -188,13 +189,38 @@ TEST_F(MasterItems, DeleteOfAnEmptyListDoesNothing) {
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
+// The item group's second "删除" deletes the current item without a
+// question, so it is kept out of the operator's reach: neither shown nor
+// reached with Tab or Shift+Tab; only code clicks it.
 TEST_F(MasterItems, HiddenDeleteRemovesWithoutAQuestion) {
   AddItem("水费", "吨");
   AddItem("电费", "度");
   page->OpenLists();
-  // Out of the operator's reach: neither shown nor reached with Tab.
   EXPECT_FALSE(page->ui.BitBtn28->isVisible());
   EXPECT_EQ(page->ui.BitBtn28->focusPolicy(), Qt::NoFocus);
+  // Tab from the item name round the whole page, and Shift+Tab from the box
+  // that follows the item group.
+  struct Walk {
+    QWidget* from;
+    Qt::KeyboardModifiers keys;
+    int presses;
+    QList<QWidget*> passes;  // the walk goes past where BitBtn28 lies
+  };
+  const Walk walks[] = {{page->ui.Edit37, Qt::NoModifier, 60, {page->ui.BitBtn36, page->ui.Edit19}},
+                        {page->ui.Edit19, Qt::ShiftModifier, 5, {page->ui.DBGrid8}}};
+  for (const Walk& walk : walks) {
+    walk.from->setFocus();
+    QSet<QWidget*> reached;
+    for (int i = 0; i < walk.presses; ++i) {
+      QWidget* now = QApplication::focusWidget();
+      ASSERT_NE(now, nullptr);
+      QTest::keyClick(now, Qt::Key_Tab, walk.keys);
+      reached << QApplication::focusWidget();
+    }
+    for (QWidget* w : walk.passes) EXPECT_TRUE(reached.contains(w)) << qPrintable(w->objectName());
+    EXPECT_FALSE(reached.contains(page->ui.BitBtn28));
+  }
+  EXPECT_EQ(StoredItems(), (QStringList{"水费", "电费"}));
   ClickCell(page->ui.DBGrid8, 0, "bh");
   page->BitBtn28Click();
   EXPECT_TRUE(prompts.boxes.empty());

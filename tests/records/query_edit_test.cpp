@@ -6,6 +6,7 @@
 #include "platform/printing.h"
 #include "records/loadreceipt.h"
 #include "records/query_support.h"
+#include "support/guards.h"
 
 using namespace tessaly;
 
@@ -144,10 +145,9 @@ TEST_F(QueryEdit, LeavingALoadedTotalRoundsItAsThePaperDoes) {
   EXPECT_EQ(E().Edit7->text(), "元壹角贰分");
 
   PdfFilePrinting printing(PathOf("paper.pdf"));
-  InstallPrinting(&printing);
+  test::PrintingInstall installed(&printing);
   E().ccbb1->setChecked(true);
   Click(E().BitBtn3);  // saved, then printed
-  InstallPrinting(nullptr);
   ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   auto printed = Rows("select * from wy_djb_bb");
   ASSERT_EQ(printed.size(), 1);
@@ -159,6 +159,31 @@ TEST_F(QueryEdit, LeavingALoadedTotalRoundsItAsThePaperDoes) {
   EXPECT_EQ(row, (QStringList{"2", "1", " ", " ", " ", " ", " ", " "}));
   EXPECT_EQ(total, (QStringList{"2", "1", "0", "￥", " ", " ", " ", " "}));
   EXPECT_EQ(Scalar("select hjje from wy_djb where xh = 5").toDouble(), 0.12);
+}
+
+TEST_F(QueryEdit, ALoadedReceiptTheStoreRefusesToTakeBackStaysAsItWas) {
+  // Saved after 修改, the receipt replaces its own row; when the store
+  // refuses the new row, the deleted one comes back with its key.
+  const QList<QVariantMap> before = Rows("select * from wy_djb order by iid");
+  Exec(
+      "create trigger refuse_receipt before insert on wy_djb "
+      "begin select raise(abort, 'receipts are switched off'); end");
+  Edit(0);
+  ASSERT_EQ(E().Edit13->text(), "1");
+  E().ccbb1->setChecked(false);
+  test::Retype(E().Edit14, "改过的备注");
+  Click(E().BitBtn3);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.LastText(), "receipts are switched off.");
+  EXPECT_EQ(Rows("select * from wy_djb order by iid"), before);
+  EXPECT_EQ(E().Edit14->text(), "改过的备注");
+
+  Exec("drop trigger refuse_receipt");
+  prompts.Clear();
+  Click(E().BitBtn3);
+  ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), before.size());
+  EXPECT_EQ(Scalar("select bz from wy_djb where xh = 1").toString(), "改过的备注");
 }
 
 TEST_F(QueryEdit, LoadLeavesTheListWhereItIs) {

@@ -92,9 +92,9 @@ class RecordingShell : public Shell {
   ~RecordingShell() override { InstallShell(nullptr); }
   QStringList folders, urls;
   bool opens = true;  // false: the machine has no file manager
-  bool OpenFolder(const QString& folder) override {
+  void OpenFolder(const QString& folder, std::function<void(bool opened)> then) override {
     folders << folder;
-    return opens;
+    if (then) then(opens);
   }
   void OpenUrl(const QString& url) override { urls << url; }
 };

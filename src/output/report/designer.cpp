@@ -21,11 +21,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "frame/ownfiles.h"
 #include "output/report/compose.h"
 #include "platform/handler.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/screenfit.h"
 
 namespace tessaly {
 namespace {
@@ -252,6 +254,7 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   LoadPanel();
   UpdateCaption();
   canvas_->setFocus();
+  FitToScreen(this);
 }
 
 QLayout* TReportDesigner::BuildToolBar() {
@@ -636,6 +639,13 @@ bool TReportDesigner::Save() {
         QStringLiteral("报表模板 (*.rmf)"), QStringLiteral("rmf"));
     if (name.isEmpty()) return false;
     fileName_ = name;
+  }
+  // A template may replace the template, never another file the program
+  // lives on; the next save asks for a name again.
+  if (RefuseProgramOwnFile(fileName_, QStringLiteral("保存"), true)) {
+    fileName_.clear();
+    UpdateCaption();
+    return false;
   }
   // All or nothing: a save that fails leaves the older template as it was.
   QString reason;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "output/report/report.h"
+
 namespace tessaly {
 namespace {
 std::vector<TExportFilter*>& Filters() {
@@ -19,6 +21,10 @@ TExportFilter::~TExportFilter() {
 
 void TExportFilter::BeginExport(const QString&, int) {}
 void TExportFilter::EndExport() {}
+
+QString TExportFilter::PageFile(const QString& targetName, int pageNo) const {
+  return TReport::PageFileName(targetName, Extension(), pageNo);
+}
 
 const std::vector<TExportFilter*>& TExportFilter::Registered() { return Filters(); }
 

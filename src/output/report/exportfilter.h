@@ -25,6 +25,9 @@ class TExportFilter : public QObject {
   // AppError, which ends the export.
   virtual void ExportPage(const TReportPage& page, int pageNo, const QString& targetName) = 0;
   virtual void EndExport();
+  // The file page pageNo (from 1) goes to: TReport::PageFileName with the
+  // filter's extension.
+  virtual QString PageFile(const QString& targetName, int pageNo) const;
 
   // The filters that exist now, in the order they were made.
   static const std::vector<TExportFilter*>& Registered();

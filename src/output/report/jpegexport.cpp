@@ -15,7 +15,7 @@ QString TJPEGExportFilter::Description() const { return QStringLiteral("JPEG 图
 QString TJPEGExportFilter::Extension() const { return QStringLiteral("jpg"); }
 
 void TJPEGExportFilter::ExportPage(const TReportPage& page, int pageNo, const QString& targetName) {
-  QString file = TReport::PageFileName(targetName, Extension(), pageNo);
+  QString file = PageFile(targetName, pageNo);
   QImage image = RenderPage(page, Dpi, PixelFormat, ScaleX, ScaleY);
   QString error;
   if (!WriteJpegFile(file, image, Quality, Progressive, &error))

@@ -15,11 +15,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "frame/ownfiles.h"
 #include "output/report/prepared.h"
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
+#include "platform/screenfit.h"
 
 namespace tessaly {
 
@@ -177,8 +179,15 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
 
+  // The row of buttons scrolls sideways on a screen narrower than it.
+  auto* barRow = new QWidget(this);
+  bar->setContentsMargins(0, 0, 0, 0);
+  barRow->setLayout(bar);
+  auto* barScroll = new TScrollWhenSmall(barRow, this, true);
+  barScroll->setObjectName(QStringLiteral("buttonRow"));
+
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(bar);
+  layout->addWidget(barScroll);
   layout->addWidget(findBar_);
   layout->addWidget(scroll_, 1);
   layout->addWidget(status_);
@@ -205,6 +214,10 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
 
   status_->setText(QStringLiteral("正在生成报表……"));
   Refresh();
+  // Wide enough for the whole row of buttons where the screen allows.
+  const QMargins m = layout->contentsMargins();
+  resize(qMax(width(), barRow->minimumSizeHint().width() + m.left() + m.right()), height());
+  FitToScreen(this);
 }
 
 TReportPreview::~TReportPreview() = default;
@@ -380,6 +393,10 @@ void TReportPreview::ExportClicked() {
       QStringLiteral("%1 (*.%2)").arg(filter->Description(), filter->Extension()),
       filter->Extension());
   if (name.isEmpty()) return;
+  // Neither the chosen name nor a page's file may be one the program lives on.
+  if (RefuseProgramOwnFile(name, QStringLiteral("导出"))) return;
+  for (int page = 1; page <= report_->PageCount(); ++page)
+    if (RefuseProgramOwnFile(filter->PageFile(name, page), QStringLiteral("导出"))) return;
   report_->ExportPages(*filter, name);
 }
 
@@ -400,6 +417,7 @@ void TReportPreview::SaveClicked() {
       QStringLiteral("报表文件 (*.%1)").arg(QLatin1String(kPreparedExtension)),
       QLatin1String(kPreparedExtension));
   if (name.isEmpty()) return;
+  if (RefuseProgramOwnFile(name, QStringLiteral("保存"))) return;
   report_->SavePreparedReport(name);
 }
 

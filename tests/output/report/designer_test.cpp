@@ -7,7 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include "frame/datamod.h"
+#include "frame/global.h"
 #include "output/report/report_support.h"
+#include "support/fixture.h"
 #include "support/fulldisk.h"
 
 namespace tessaly {
@@ -209,6 +212,49 @@ TEST_F(ReportTest, DesignerSaveOnAFullDiskKeepsTheOlderTemplate) {
   EXPECT_EQ(prompts.boxes[0].kind, "notice");
   EXPECT_TRUE(prompts.boxes[0].text.endsWith("File too large")) << prompts.boxes[0].text.toStdString();
   EXPECT_TRUE(ReadAll(file) == older);
+}
+
+// In the program folder: the designer's save dialog never replaces the store,
+// the settings file or a link to them; the template itself it may replace.
+class DesignerInProgramFolder : public test::ProgramFolderFixture {};
+
+TEST_F(DesignerInProgramFolder, SaveNeverReplacesTheProgramsOwnFilesButTheTemplate) {
+  ModalWatchdog watchdog;
+  GlobalSettings->SaveSettings();
+  const QString store = PathOf(kDatabaseFile);
+  const QString tpl = PathOf("report/st.rmf");
+  const QStringList own = {store, GlobalSettings->IniPath};
+  QMap<QString, QByteArray> before;
+  for (const QString& f : own) before[f] = ReadAll(f);
+  ASSERT_TRUE(QFile::link(store, PathOf("store-link.rmf")));
+  TReport report;  // a template of its own, not yet saved anywhere
+  report.SetTemplate(*ParseTemplate(SmallTemplate("新模板"), nullptr));
+  prompts.answers = {store, GlobalSettings->IniPath, store + "-shm", PathOf("store-link.rmf"), tpl};
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    QTimer::singleShot(0, d, [d] {
+      for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(d->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+  });
+  report.OpenDesigner();
+  ASSERT_EQ(prompts.boxes.size(), 9u) << prompts.Texts().join("\n").toStdString();
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(prompts.boxes[2 * i].kind, "save");
+    EXPECT_EQ(prompts.boxes[2 * i + 1].kind, "message");
+    EXPECT_TRUE(prompts.boxes[2 * i + 1].text.contains("不能保存到这个文件"))
+        << prompts.boxes[2 * i + 1].text.toStdString();
+  }
+  EXPECT_EQ(prompts.boxes[8].kind, "save");
+  for (const QString& f : own) EXPECT_TRUE(ReadAll(f) == before[f]) << f.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(store + "-shm"));
+  EXPECT_TRUE(QFileInfo(PathOf("store-link.rmf")).isSymLink());
+  EXPECT_EQ(report.FileName(), tpl);
+  TReport reread;
+  ASSERT_TRUE(reread.LoadTemplate(tpl));
+  ASSERT_FALSE(reread.Template().items.empty());
+  EXPECT_EQ(reread.Template().items[0].text, "新模板");
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include <QtEndian>
 #include <functional>
 
+#include <unistd.h>
+
 #include "frame/datamod.h"
+#include "frame/global.h"
 #include "output/report/report_support.h"
 #include "records/entry_support.h"
 #include "records/entrypage.h"
@@ -229,6 +232,76 @@ TEST_F(PreviewOfBatch, SavedPagesLoadBackAsComposedWithoutTheReceipts) {
   pages.start("qpdf", {"--show-npages", pdf});
   ASSERT_TRUE(pages.waitForFinished(30000));
   EXPECT_EQ(pages.readAllStandardOutput().trimmed(), "4");
+}
+
+// The preview's 保存 and 导出 never write over a file the program lives on,
+// whatever way the chosen name (or the file of an exported page) leads to it:
+// a clear message, nothing written.  Other names still take the pages.
+TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
+  GlobalSettings->SaveSettings();
+  const QString store = PathOf(kDatabaseFile);
+  const QStringList own = {store, GlobalSettings->IniPath, PathOf("report/st.rmf")};
+  QMap<QString, QByteArray> before;
+  const QString out = PathOf("out/");
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_TRUE(QFile::link(store, out + "store-link.rpp"));
+  ASSERT_EQ(
+      ::link(QFile::encodeName(store).constData(), QFile::encodeName(out + "hard.rpp").constData()),
+      0);
+  ASSERT_TRUE(QFile::link(PathOf("report"), out + "tpl"));
+  ASSERT_TRUE(QFile::link(GlobalSettings->IniPath, out + "trap0003.jpg"));  // page 3 of trap.jpg
+  const QStringList saves = {
+      store,
+      GlobalSettings->IniPath,
+      PathOf("report/st.rmf"),
+      store + "-wal",
+      store + "-journal",
+      out + "store-link.rpp",
+      out + "hard.rpp",
+      out + "../" + kDatabaseFile,
+      out + "tpl/st.rmf",
+  };
+  const QStringList exports = {store, out + "trap.jpg"};
+  for (const QString& name : saves + exports) prompts.answers.push_back(name);
+  BatchPreview([&](TReportPreview* preview) {
+    // As the batch left them (its print table, the names of its last receipt).
+    for (const QString& f : own) before[f] = ReadAll(f);
+    for (int i = 0; i < saves.size(); ++i) Click(preview, "btnSave");
+    for (int i = 0; i < exports.size(); ++i) Click(preview, "btnExport");
+  });
+  ASSERT_EQ(prompts.boxes.size(), size_t(2 * (saves.size() + exports.size())))
+      << prompts.Texts().join("\n").toStdString();
+  for (qsizetype i = 0; i < saves.size() + exports.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(prompts.boxes[size_t(2 * i)].kind, "save");
+    const test::Box& box = prompts.boxes[size_t(2 * i + 1)];
+    EXPECT_EQ(box.kind, "message");
+    EXPECT_TRUE(box.text.contains(i < saves.size() ? "不能保存到这个文件" : "不能导出到这个文件"))
+        << box.text.toStdString();
+  }
+  for (const QString& f : own) {
+    EXPECT_FALSE(before[f].isEmpty()) << f.toStdString();
+    EXPECT_TRUE(ReadAll(f) == before[f]) << f.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(store + "-wal"));
+  EXPECT_FALSE(QFileInfo::exists(store + "-journal"));
+  QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"hard.rpp", "store-link.rpp", "trap0003.jpg"}));
+  EXPECT_TRUE(QFileInfo(out + "store-link.rpp").isSymLink());
+  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 4);
+
+  // Names of the operator's own take the pages.
+  prompts.Clear();
+  prompts.answers = {out + "kept.rpp", out + "pages.jpg"};
+  BatchPreview([&](TReportPreview* preview) {
+    Click(preview, "btnSave");
+    Click(preview, "btnExport");
+  });
+  EXPECT_EQ(prompts.boxes.size(), 2u) << prompts.Texts().join("\n").toStdString();
+  EXPECT_TRUE(QFileInfo(out + "kept.rpp").size() > 0);
+  for (int page = 1; page <= 4; ++page)
+    EXPECT_TRUE(QFileInfo::exists(out + QString("pages%1.jpg").arg(page, 4, 10, QChar('0'))));
 }
 
 TEST_F(PreviewOfBatch, FindTurnsToThePageOfTheHitAndMarksIt) {

@@ -16,6 +16,7 @@
 
 #include "output/report/report.h"
 #include "platform/printing.h"
+#include "support/guards.h"
 #include "support/scripted.h"
 
 namespace tessaly::test {
@@ -102,27 +103,6 @@ inline QString TextsOf(const TReportPage& page) {
   p.end();
   return rec.texts.join('|');
 }
-
-// Closes a modal window that a broken test left open, so the run ends.
-class ModalWatchdog {
- public:
-  explicit ModalWatchdog(int ms = 20000) {
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [] {
-      ADD_FAILURE() << "a modal window stayed open";
-      if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-    timer_.start(ms);
-  }
-
- private:
-  QTimer timer_;
-};
-
-struct PrintingInstall {
-  explicit PrintingInstall(Printing* p) { InstallPrinting(p); }
-  ~PrintingInstall() { InstallPrinting(nullptr); }
-};
 
 // A receipt as the print fill writes it: three item rows, total 1234.5.
 inline ReportRow KnownReceipt() {
