@@ -132,8 +132,7 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
   OnKey(ui.Edit8, &TEntryPage::Edit8KeyPress);
   OnKey(ui.Edit14, &TEntryPage::Edit14KeyPress);
   // The amount filter sees every character, so no input method composes text there.
-  for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6})
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+  for (size_t i = 0; i < 4; ++i) rows_[i].amount->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   // Buttons.  Saving, printing and the PDF run the main window's hooks.
   OnSave = [this] { BitBtn3Click(); };
@@ -286,9 +285,11 @@ void TEntryPage::BitBtn1Click() {
   for (QLineEdit* box : {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7,
                          ui.Edit8, ui.Edit9, ui.Edit10, ui.Edit11, ui.Edit12})
     box->setText(QString());
-  for (QComboBox* box : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5,
-                         ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.ComboBox11})
-    SetComboText(box, QString());
+  SetComboText(ui.ComboBox1, QString());
+  for (const TItemRowControls& row : rows_) {
+    if (row.content) SetComboText(row.content, QString());
+    SetComboText(row.unit, QString());
+  }
   // 2. Item names and the row-5 amount.
   for (const TItemRowControls& row : rows_) row.item->setText(QString());
   rows_[4].amount->setText(QString());

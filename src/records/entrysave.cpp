@@ -186,14 +186,13 @@ void TEntryPage::FillUnitLists() {
   q->SQL.Clear();
   q->SQL.Add(QStringLiteral("select distinct dw from x_spmcb order by dw "));
   q->Open();
-  QComboBox* units[] = {ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.ComboBox11};
-  for (QComboBox* box : units) {
-    box->clear();
-    box->setEditText(QString());
+  for (const TItemRowControls& row : rows_) {
+    row.unit->clear();
+    row.unit->setEditText(QString());
   }
   for (q->First(); !q->Eof(); q->Next())
-    for (QComboBox* box : units) box->addItem(q->FieldByName("dw").AsString());
-  for (QComboBox* box : units) box->setEditText(QString());
+    for (const TItemRowControls& row : rows_) row.unit->addItem(q->FieldByName("dw").AsString());
+  for (const TItemRowControls& row : rows_) row.unit->setEditText(QString());
   q->Close();
 }
 
