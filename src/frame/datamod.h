@@ -114,6 +114,8 @@ class TQuery : public QObject {
   bool Active() const { return active_; }
   // The named parameter; a name that is not in the statement is an error.
   TParam& ParamByName(const QString& name);
+  // The parameters of the statement as it stands now.
+  const TStatementParams& Params() const;
   // Rows of "select * from <table> ..." are read on demand by this integer
   // key field (the table's row key): Open walks only the keys, and rows are
   // read a block at a time as they are used.  Other statements read all rows.
@@ -187,8 +189,6 @@ class TQuery : public QObject {
   QString TableName() const;
   int FieldIndex(const QString& name) const;
   void Bind(class QSqlQuery& q);
-  // The parameters of the statement as it stands now.
-  const TStatementParams& Params() const;
   void KeepParamsOfText();
   bool OpenByKey();
   // The fields of rec become the query's, the first row current; emits the

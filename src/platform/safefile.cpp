@@ -1,13 +1,13 @@
 #include "platform/safefile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tessaly {
 
