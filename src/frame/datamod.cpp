@@ -26,6 +26,36 @@ const char* const kStoredDateFormat = "yyyy-MM-dd HH:mm:ss";
 
 bool IsDateField(const QString& name) { return name.compare("drq", Qt::CaseInsensitive) == 0; }
 
+// A stored date in its own form, "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd", as
+// the program shows it ("yyyy-MM-dd", then " H:mm:ss" when not midnight);
+// null for any other text.  Read digit by digit: a date-time in local time
+// would consult the time zone for every row of a long list, and a stored
+// date is a calendar date and a clock time, in no zone.
+QString StoredDateText(const QString& s) {
+  const qsizetype n = s.size();
+  if (n != 10 && n != 19) return {};
+  auto number = [&s](qsizetype at, qsizetype digits, int& out) {
+    out = 0;
+    for (qsizetype i = at; i < at + digits; ++i) {
+      const char16_t c = s[i].unicode();
+      if (c < u'0' || c > u'9') return false;
+      out = out * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  if (!number(0, 4, y) || s[4] != u'-' || !number(5, 2, mo) || s[7] != u'-' || !number(8, 2, d) ||
+      !QDate::isValid(y, mo, d))
+    return {};
+  if (n == 10) return s;
+  if (s[10] != u' ' || !number(11, 2, h) || s[13] != u':' || !number(14, 2, mi) || s[16] != u':' ||
+      !number(17, 2, sec) || !QTime::isValid(h, mi, sec))
+    return {};
+  if (h == 0 && mi == 0 && sec == 0) return s.left(10);
+  // "H": the hour without its leading zero.
+  return h < 10 ? s.left(11).append(QStringView(s).mid(12)) : s;
+}
+
 QDateTime ParseStored(const QVariant& v) {
   QString s = v.toString();
   QDateTime dt = QDateTime::fromString(s, kStoredDateFormat);
@@ -65,6 +95,10 @@ void TParam::SetDateTimeFrom(const QDateTime& v) {
 QString DisplayText(const QString& fieldName, const QVariant& value) {
   if (value.isNull()) return {};
   if (IsDateField(fieldName)) {
+    if (value.typeId() == QMetaType::QString) {
+      QString text = StoredDateText(value.toString());
+      if (!text.isNull()) return text;
+    }
     QDateTime dt = ParseStored(value);
     if (dt.isValid()) return DateTimeToStr(dt);
   }
@@ -119,33 +153,64 @@ void TQuery::Close() {
   emit reset();
 }
 
-QStringList TQuery::ParamNames() const {
+void TStrings::Changed() {
+  static quint64 versions = 0;
+  version_ = ++versions;
+  textValid_ = false;
+}
+
+std::shared_ptr<const TStatementParams> ParseStatementParams(const QString& text) {
+  // Statements differ in their filters only, never in values (those travel
+  // as parameters), so the cache stays small; it is emptied should it grow.
+  static QHash<QString, std::shared_ptr<const TStatementParams>> cache;
+  auto hit = cache.constFind(text);
+  if (hit != cache.constEnd()) return *hit;
   // ":name" outside quoted text; "::" and times inside literals are not parameters.
   static const QRegularExpression re(QStringLiteral("'[^']*'|:([A-Za-z_][A-Za-z0-9_]*)"));
-  QStringList names;
-  auto it = re.globalMatch(SQL.Text());
+  auto parsed = std::make_shared<TStatementParams>();
+  auto it = re.globalMatch(text);
   while (it.hasNext()) {
-    auto m = it.next();
-    if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive))
-      names << m.captured(1);
+    const QString name = it.next().captured(1);
+    if (name.isEmpty()) continue;
+    const QString lower = name.toLower();
+    if (parsed->byLowerName.contains(lower)) continue;
+    parsed->byLowerName.insert(lower, name);
+    parsed->names << name;
   }
-  return names;
+  if (cache.size() >= 256) cache.clear();
+  cache.insert(text, parsed);
+  return parsed;
+}
+
+const TStatementParams& TQuery::Params() const {
+  if (parsedVersion_ != SQL.Version() || !parsed_) {
+    parsed_ = ParseStatementParams(SQL.Text());
+    parsedVersion_ = SQL.Version();
+  }
+  return *parsed_;
+}
+
+void TQuery::KeepParamsOfText() {
+  // Values set belong to the statement text: a new text drops them, the same
+  // text added again keeps them.
+  if (paramsVersion_ == SQL.Version()) return;
+  paramsVersion_ = SQL.Version();
+  if (SQL.Text() != paramsFor_) {
+    params_.clear();
+    paramsFor_ = SQL.Text();
+  }
 }
 
 TParam& TQuery::ParamByName(const QString& name) {
-  QString text = SQL.Text();
-  if (text != paramsFor_) {
-    params_.clear();
-    paramsFor_ = text;
-  }
-  for (const QString& n : ParamNames())
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return params_[n];
+  KeepParamsOfText();
+  const QString n = Params().Find(name);
+  if (!n.isNull()) return params_[n];
   throw AppError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
 void TQuery::Bind(QSqlQuery& q) {
-  if (SQL.Text() != paramsFor_) params_.clear();
-  for (const QString& n : ParamNames()) {
+  KeepParamsOfText();
+  for (const QString& n : Params().names) {
     auto it = params_.find(n);
     q.bindValue(':' + n, it == params_.end() ? QVariant() : it->value);
   }
@@ -518,6 +583,30 @@ bool TDataSource::setData(const QModelIndex& index, const QVariant& value, int r
     emit EditRefused(ErrorText(e));
     return false;
   }
+}
+
+// ---------------------------------------------------------------- TGroupedWrites
+
+TGroupedWrites::TGroupedWrites(TDemoDM* dm) : dm_(dm) {
+  // Without a transaction (a driver without them) each statement commits alone.
+  open_ = dm_ && dm_->Connected() && dm_->democnn().transaction();
+}
+
+TGroupedWrites::~TGroupedWrites() {
+  if (!open_) return;
+  open_ = false;
+  QSqlDatabase db = dm_->democnn();
+  if (!db.commit()) db.rollback();
+}
+
+void TGroupedWrites::Commit() {
+  if (!open_) return;
+  open_ = false;
+  QSqlDatabase db = dm_->democnn();
+  if (db.commit()) return;
+  const QSqlError error = db.lastError();
+  db.rollback();
+  throw DbError(error);
 }
 
 // ---------------------------------------------------------------- TDemoDM

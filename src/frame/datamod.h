@@ -20,14 +20,47 @@ class TDemoDM;
 // The statement text of a query, added line by line.
 class TStrings {
  public:
-  void Clear() { lines_.clear(); }
-  void Add(const QString& line) { lines_ << line; }
-  QString Text() const { return lines_.join('\n'); }
+  void Clear() {
+    lines_.clear();
+    Changed();
+  }
+  void Add(const QString& line) {
+    lines_ << line;
+    Changed();
+  }
+  // The lines joined; kept until the next change.
+  const QString& Text() const {
+    if (!textValid_) {
+      text_ = lines_.join('\n');
+      textValid_ = true;
+    }
+    return text_;
+  }
   bool IsEmpty() const { return lines_.isEmpty(); }
+  // Changes with every Clear and Add (unique across all statements), so a
+  // query knows when what it derived from the text is out of date.
+  quint64 Version() const { return version_; }
 
  private:
+  void Changed();
+
   QStringList lines_;
+  mutable QString text_;
+  mutable bool textValid_ = false;
+  quint64 version_ = 0;
 };
+
+// The named parameters of a statement text (":name" outside quoted text) in
+// order of appearance, each name once, with an index by lower-case name.
+struct TStatementParams {
+  QStringList names;
+  QHash<QString, QString> byLowerName;
+  // The name as the statement writes it, or null when it has none.
+  QString Find(const QString& name) const { return byLowerName.value(name.toLower()); }
+};
+// Parsed once per statement text: the statements of the program are few, and
+// a statement built again (a print row per receipt) is not parsed again.
+std::shared_ptr<const TStatementParams> ParseStatementParams(const QString& text);
 
 // A named parameter of a statement.
 class TParam {
@@ -81,6 +114,8 @@ class TQuery : public QObject {
   bool Active() const { return active_; }
   // The named parameter; a name that is not in the statement is an error.
   TParam& ParamByName(const QString& name);
+  // The parameters of the statement as it stands now.
+  const TStatementParams& Params() const;
   // Rows of "select * from <table> ..." are read on demand by this integer
   // key field (the table's row key): Open walks only the keys, and rows are
   // read a block at a time as they are used.  Other statements read all rows.
@@ -154,7 +189,7 @@ class TQuery : public QObject {
   QString TableName() const;
   int FieldIndex(const QString& name) const;
   void Bind(class QSqlQuery& q);
-  QStringList ParamNames() const;
+  void KeepParamsOfText();
   bool OpenByKey();
   // The fields of rec become the query's, the first row current; emits the
   // reset that aboutToReset announced.
@@ -192,6 +227,10 @@ class TQuery : public QObject {
   mutable QHash<int, QString> failedBlocks_;
   QHash<QString, TParam> params_;
   QString paramsFor_;  // statement text the parameters belong to
+  // The parsed parameters of the statement and the version they were parsed at.
+  mutable std::shared_ptr<const TStatementParams> parsed_;
+  mutable quint64 parsedVersion_ = ~quint64(0);
+  quint64 paramsVersion_ = ~quint64(0);
 };
 
 // The role under which a model's horizontal header data gives a column's
@@ -260,6 +299,27 @@ class TDemoDM : public QObject {
   QString connName_;
   QString openError_;
   std::vector<std::unique_ptr<TQuery>> queries_;
+};
+
+// The statements of a run over the receipt list (the batches) go to the store
+// in one transaction that is committed however the run ends: each statement
+// executed stays done, as if committed alone, while the store is synced once
+// for the run instead of several times for every statement.
+class TGroupedWrites {
+ public:
+  explicit TGroupedWrites(TDemoDM* dm);
+  // Commits when Commit() has not; a commit that fails then (the run already
+  // ends with an error) is rolled back.
+  ~TGroupedWrites();
+  TGroupedWrites(const TGroupedWrites&) = delete;
+  TGroupedWrites& operator=(const TGroupedWrites&) = delete;
+  // Raises the store's error when the commit fails (the run's statements are
+  // then rolled back).
+  void Commit();
+
+ private:
+  TDemoDM* dm_;
+  bool open_ = false;
 };
 
 // The one instance, created after the main window and before the login.

@@ -265,6 +265,7 @@ void TReceiptPrint::MenuItem1Click() {
   // A batch is printed from its preview: a missing or broken template stops
   // it before the walk.
   LoadTemplateOrStop();
+  TGroupedWrites grouped(DemoDM);
   EmptyPrintTable();
   // The walk uses the list's own cursor, so the grid follows it.
   TBatchProgress progress(list->RecordCount(), page_->window());
@@ -275,6 +276,7 @@ void TReceiptPrint::MenuItem1Click() {
     LoadReceiptToEntry(*page_);
     print2Click();
   }
+  grouped.Commit();
   list->First();
   DemoDM->qkdst->Close();
   LoadTemplateOrStop();
