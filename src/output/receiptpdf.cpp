@@ -119,6 +119,9 @@ void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
 void TReceiptPdf::MenuItem3Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // The receipts as the store holds them now, each read again as it is
+  // written (see the batch print).
+  list->DropReadRows();
   TReceiptPrint::CheckListAmountsFit();
   // A missing or broken template stops the run before any file is touched.
   print_->LoadTemplateOrStop();
@@ -135,6 +138,7 @@ void TReceiptPdf::MenuItem3Click() {
   int i = 0;
   for (list->First(); !list->Eof(); list->Next(), ++i) {
     progress.Step(i + 1);
+    list->ReadRowAgain(list->RecNo());
     TReceiptPrint::EmptyPrintTable();
     const QString number = list->FieldByName("xh").AsString();
     QString xh = number;

@@ -261,6 +261,10 @@ void TReceiptPrint::BitBtn35Click() {
 void TReceiptPrint::MenuItem1Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // The receipts as the store holds them now; each is read again as it is
+  // loaded, so one another program changes or deletes during the run is
+  // printed as stored or stops the run.
+  list->DropReadRows();
   CheckListAmountsFit();
   // A batch is printed from its preview: a missing or broken template stops
   // it before the walk.
@@ -272,6 +276,7 @@ void TReceiptPrint::MenuItem1Click() {
   int n = 0;
   for (list->First(); !list->Eof(); list->Next()) {
     progress.Step(++n);
+    list->ReadRowAgain(list->RecNo());
     page_->BitBtn1Click();
     LoadReceiptToEntry(*page_);
     print2Click();

@@ -479,6 +479,7 @@ QString TEntryPage::ShownText(const TReceiptColumn& column) const {
 
 void TEntryPage::KeepLoadedRow(const QVariant& key, const std::vector<QVariant>& stored) {
   loadedKey_ = key;
+  loadedRow_ = stored;
   loaded_.clear();
   const std::vector<TReceiptColumn>& columns = ReceiptColumns();
   for (size_t i = 0; i < columns.size() && i < stored.size(); ++i) {

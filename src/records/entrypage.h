@@ -149,6 +149,9 @@ class TEntryPage : public QWidget {
   };
   std::vector<TLoadedColumn> loaded_;  // empty unless a load put the receipt there
   QVariant loadedKey_;                 // iid of the loaded row; null for a new receipt
+  // The loaded row as the store held it (every column, ReceiptColumns()
+  // order): a save replaces the row only while the store still holds it so.
+  std::vector<QVariant> loadedRow_;
   QHash<QObject*, KeyHandler> keyHandlers_;
   TDateButton* dateButton_ = nullptr;
 };
