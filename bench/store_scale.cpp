@@ -9,13 +9,18 @@
 // measured run), reported as counters in MB.  Figures: bench/README.md.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,6 +30,10 @@
 #include "frame/dl.h"
 #include "frame/global.h"
 #include "output/receiptpdf.h"
+#include "output/receiptprint.h"
+#include "output/report/report.h"
+#include "pdf/lzw.h"
+#include "platform/jpeg.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -32,9 +41,69 @@
 #include "records/entrypage.h"
 #include "records/querypage.h"
 
+// Every fsync and fdatasync of the process (the store's, the files'),
+// counted by wrapping the C library's calls.
+namespace {
+std::atomic<long> syncs{0};
+using SyncCall = int (*)(int);
+int Forward(bool data, int fd) {
+  ++syncs;
+  static SyncCall sync = reinterpret_cast<SyncCall>(dlsym(RTLD_NEXT, "fsync"));
+  static SyncCall datasync = reinterpret_cast<SyncCall>(dlsym(RTLD_NEXT, "fdatasync"));
+  return (data ? datasync : sync)(fd);
+}
+}  // namespace
+extern "C" int fsync(int fd) { return Forward(false, fd); }
+extern "C" int fdatasync(int fd) { return Forward(true, fd); }
+
 using namespace tessaly;
 
 namespace {
+
+// CPU time of this process and of its finished children, in ms.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The least CPU time the sqlite3 command line reports (".timer on": user and
+// system time of each statement, the start of the program left out) for the
+// statements of script over a few runs, their rows written to outFile; 0
+// without the command line.
+double CommandLineMs(const QString& store, const QStringList& args, const QByteArray& script,
+                     const QString& outFile = QProcess::nullDevice()) {
+  static const QRegularExpression timing(
+      QStringLiteral("Run Time: real \\S+ user (\\S+) sys (\\S+)"));
+  double best = 0;
+  for (int run = 0; run < 5; ++run) {
+    QProcess cli;
+    cli.start(QStringLiteral("sqlite3"), QStringList{"-batch"} + args + QStringList{store});
+    if (!cli.waitForStarted()) return 0;
+    cli.write(".timer on\n.output " + outFile.toUtf8() + "\n" + script);
+    cli.closeWriteChannel();
+    cli.waitForFinished(-1);
+    double ms = 0;
+    for (auto m = timing.globalMatch(QString::fromUtf8(cli.readAllStandardOutput()));
+         m.hasNext();) {
+      const auto hit = m.next();
+      ms += (hit.captured(1).toDouble() + hit.captured(2).toDouble()) * 1e3;
+    }
+    if (run == 0 || ms < best) best = ms;
+  }
+  return best;
+}
+
+// A statement's text and parameters as the command line takes them.
+QByteArray Script(TQuery* q) {
+  QByteArray script = ".parameter init\n";
+  for (const QString& name : q->Params().names) {
+    QString value = q->ParamByName(name).value.toString();
+    value.replace('\'', QStringLiteral("''"));
+    script += ".parameter set :" + name.toUtf8() + " '" + value.toUtf8() + "'\n";
+  }
+  return script + q->SQL.Text().toUtf8().replace('\n', ' ') + ";\n";
+}
 
 // Answers a save dialog with a fixed file and every other box with OK.
 class BenchPrompts : public Prompts {
@@ -156,21 +225,34 @@ void BM_StartToLogin(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToLogin)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void Search(benchmark::State& state, int days) {
+// A search beside its floor: the sqlite3 command line running the same two
+// statements (the sum and the list, every row of it written out) with the
+// same parameters.  Both as CPU time, which a busy machine disturbs less;
+// the search's includes the grid's first screen of rows.
+void Search(benchmark::State& state, const QString& payer, int days) {
   Program& p = P();
   const QString from = days > 0 ? DaysBack(days) : QString();
   const QString to = days > 0 ? DaysBack(0) : QString();
   const double before = ResidentMb();
   ResetPeak();
-  for (auto _ : state) p.Search(QString(), from, to);
+  const double cpu = CpuMs();
+  for (auto _ : state) p.Search(payer, from, to);
+  const double ms = (CpuMs() - cpu) / double(state.iterations());
   state.counters["listed"] = DemoDM->qwycx->RecordCount();
   state.counters["peak_MB"] = PeakMb();
   state.counters["grew_MB"] = PeakMb() - before;
+  const double floor = CommandLineMs(p.dir.filePath(kDatabaseFile), {},
+                                     Script(DemoDM->qsum) + Script(DemoDM->qwycx));
+  state.counters["cpu_ms"] = ms;
+  state.counters["cli_cpu_ms"] = floor;
+  if (floor > 0) state.counters["x_cli"] = ms / floor;
 }
-void BM_SearchOneMonth(benchmark::State& state) { Search(state, 30); }
-void BM_SearchOneYear(benchmark::State& state) { Search(state, 365); }
-void BM_SearchEverything(benchmark::State& state) { Search(state, 0); }
+void BM_SearchOneMonth(benchmark::State& state) { Search(state, QString(), 30); }
+void BM_SearchBjOneMonth(benchmark::State& state) { Search(state, QStringLiteral("bj"), 30); }
+void BM_SearchOneYear(benchmark::State& state) { Search(state, QString(), 365); }
+void BM_SearchEverything(benchmark::State& state) { Search(state, QString(), 0); }
 BENCHMARK(BM_SearchOneMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchBjOneMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchOneYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEverything)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -223,33 +305,115 @@ void BM_ExportWorksheet(benchmark::State& state) {
   p.Search(QString(), QString(), QString());
   p.prompts.file = p.dir.filePath("list.xls");
   ResetPeak();
+  const double cpu = CpuMs();
   for (auto _ : state) p.window->TabSheet2->BitBtn8Click();
-  state.counters["rows"] = std::min(DemoDM->qwycx->RecordCount(), 65535);
+  const double ms = (CpuMs() - cpu) / double(state.iterations());
+  const int rows = std::min(DemoDM->qwycx->RecordCount(), 65535);
+  state.counters["rows"] = rows;
   state.counters["peak_MB"] = PeakMb();
+  // The floor: the command line writing the same rows as CSV into a file.
+  const double floor = CommandLineMs(
+      p.dir.filePath(kDatabaseFile), {"-csv"},
+      QStringLiteral("select * from wy_djb order by iid limit %1;\n").arg(rows).toUtf8(),
+      p.dir.filePath("list.csv"));
+  state.counters["cpu_ms"] = ms;
+  state.counters["cli_cpu_ms"] = floor;
+  if (floor > 0) state.counters["x_cli"] = ms / floor;
 }
 BENCHMARK(BM_ExportWorksheet)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// "批量生成PDF" over the first n receipts of the store.
-void BM_BatchPdf(benchmark::State& state) {
-  Program& p = P();
-  const int n = int(state.range(0));
+// The first n receipts of the store as the query page's list.
+void ListFirst(int n) {
   TQuery* list = DemoDM->qwycx;
   list->Close();
   list->SQL.Clear();
   list->SQL.Add("select * from wy_djb where iid<= :n order by iid ");
   list->ParamByName("n").SetInteger(n);
   list->Open();
+}
+
+// The floor of one page of a batch PDF: an A4 page (a receipt's, from the
+// last run) coded to JPEG at quality 100, decoded again and LZW-coded; the
+// least CPU time of a few rounds, in ms.
+double PageFloorMs(const QString& pageFile) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> bgr;
+  if (!ReadJpegFile(pageFile, w, h, bgr)) return 0;
+  const QImage page =
+      QImage(bgr.data(), w, h, w * 3, QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
+  double best = 0;
+  for (int round = 0; round < 5; ++round) {
+    const double cpu = CpuMs();
+    std::vector<uint8_t> jpeg;
+    EncodeJpeg(page, jpeg, 100, true);
+    DecodeJpeg(jpeg.data(), jpeg.size(), w, h, bgr);
+    QByteArray coded;
+    QBuffer out(&coded);
+    out.open(QIODevice::WriteOnly);
+    std::unique_ptr<TLZWEncoderState> lzw;
+    LZWEncodeChunk(bgr.data(), int32_t(bgr.size()), out, lzw);
+    LZWEncodeChunk(nullptr, 0, out, lzw);
+    const double ms = CpuMs() - cpu;
+    if (round == 0 || ms < best) best = ms;
+  }
+  return best;
+}
+
+// "批量生成PDF" over the first n receipts of the store, beside the floor of
+// one page and the limit of N + 5 syncs.
+void BM_BatchPdf(benchmark::State& state) {
+  Program& p = P();
+  ListFirst(int(state.range(0)));
+  TQuery* list = DemoDM->qwycx;
+  const int n = std::max(1, list->RecordCount());
+  const double before = ResidentMb();
+  ResetPeak();
+  const long syncsBefore = syncs;
+  const double cpu = CpuMs();
+  QElapsedTimer timer;
+  timer.start();
+  for (auto _ : state) p.window->PdfWriter->MenuItem3Click();
+  const double ms = double(timer.elapsed()) / double(state.iterations()) / n;
+  const double cpuMs = (CpuMs() - cpu) / double(state.iterations()) / n;
+  state.counters["receipts"] = n;
+  state.counters["ms_per_receipt"] = ms;
+  state.counters["cpu_ms_per_receipt"] = cpuMs;
+  state.counters["peak_MB"] = PeakMb();
+  state.counters["grew_MB"] = PeakMb() - before;
+  state.counters["syncs"] = double(syncs - syncsBefore) / double(state.iterations());
+  state.counters["sync_limit"] = n + 5;
+  list->SetRecNo(n - 1);
+  const double floor = PageFloorMs(TReport::PageFileName(
+      TReceiptPdf::ExportTarget(list->FieldByName("xh").AsString()), QStringLiteral("jpg"), 1));
+  list->First();
+  state.counters["page_floor_ms"] = floor;
+  if (floor > 0) state.counters["x_floor"] = cpuMs / floor;
+}
+BENCHMARK(BM_BatchPdf)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "批量打印" over the first n receipts: the peak memory up to the preview
+// with every page composed (the preview is closed once it has composed).
+void BM_BatchPrint(benchmark::State& state) {
+  Program& p = P();
+  ListFirst(int(state.range(0)));
+  const int n = std::max(1, DemoDM->qwycx->RecordCount());
+  TReport* report = p.window->rmkdst;
+  auto opened = QObject::connect(report, &TReport::PreviewOpened, [report](QWidget* preview) {
+    QObject::connect(report, &TReport::PagesComposed, preview,
+                     [preview](int) { preview->close(); });
+  });
   const double before = ResidentMb();
   ResetPeak();
   QElapsedTimer timer;
   timer.start();
-  for (auto _ : state) p.window->PdfWriter->MenuItem3Click();
-  const double ms = double(timer.elapsed());
-  state.counters["receipts"] = list->RecordCount();
-  state.counters["ms_per_receipt"] = ms / double(state.iterations()) / std::max(1, list->RecordCount());
+  for (auto _ : state) p.window->Printer->MenuItem1Click();
+  QObject::disconnect(opened);
+  state.counters["receipts"] = n;
+  state.counters["ms_per_receipt"] = double(timer.elapsed()) / double(state.iterations()) / n;
   state.counters["peak_MB"] = PeakMb();
   state.counters["grew_MB"] = PeakMb() - before;
+  state.counters["KB_per_receipt"] = (PeakMb() - before) * 1024 / n;
 }
-BENCHMARK(BM_BatchPdf)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchPrint)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

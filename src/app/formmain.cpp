@@ -1,6 +1,7 @@
 #include "app/formmain.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
@@ -66,7 +67,16 @@ TFormmain::TFormmain() {
   // them, and turning back to the entry page starts a new receipt.
   TakeNoWheel(pg1->tabBar());
   Wire(pg1, &QTabWidget::currentChanged, this, [this] {
-    if (!changingByCode_) pg1Change();
+    QWidget* left = shownPage_;
+    shownPage_ = pg1->currentWidget();
+    if (changingByCode_) return;
+    // A new operator row typed on the master page is stored, or given up
+    // when the operator says so; else the master page comes back.
+    if (left == TabSheet4 && !TabSheet4->KeepNewOperator()) {
+      ActivatePage(TabSheet4);
+      return;
+    }
+    pg1Change();
   });
   rmkdst = new TReport(this);
   rmkdst->setObjectName("rmkdst");
@@ -117,6 +127,17 @@ void TFormmain::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   RunHandler([this] { FormShow(); });
+}
+
+void TFormmain::closeEvent(QCloseEvent* event) {
+  // Closing ends the program: a new operator row typed on the master page is
+  // stored first, or given up when the operator says so.
+  if (!TabSheet4->KeepNewOperator()) {
+    ActivatePage(TabSheet4);
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void TFormmain::FormShow() {

@@ -25,6 +25,36 @@ const char* const kStoredDateFormat = "yyyy-MM-dd HH:mm:ss";
 
 bool IsDateField(const QString& name) { return name.compare("drq", Qt::CaseInsensitive) == 0; }
 
+// A stored date in its own form, "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd", as
+// the program shows it ("yyyy-MM-dd", then " H:mm:ss" when not midnight);
+// null for any other text.  Read digit by digit: a date-time in local time
+// would consult the time zone for every row of a long list, and a stored
+// date is a calendar date and a clock time, in no zone.
+QString StoredDateText(const QString& s) {
+  const qsizetype n = s.size();
+  if (n != 10 && n != 19) return {};
+  auto number = [&s](qsizetype at, qsizetype digits, int& out) {
+    out = 0;
+    for (qsizetype i = at; i < at + digits; ++i) {
+      const char16_t c = s[i].unicode();
+      if (c < u'0' || c > u'9') return false;
+      out = out * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  if (!number(0, 4, y) || s[4] != u'-' || !number(5, 2, mo) || s[7] != u'-' || !number(8, 2, d) ||
+      !QDate::isValid(y, mo, d))
+    return {};
+  if (n == 10) return s;
+  if (s[10] != u' ' || !number(11, 2, h) || s[13] != u':' || !number(14, 2, mi) || s[16] != u':' ||
+      !number(17, 2, sec) || !QTime::isValid(h, mi, sec))
+    return {};
+  if (h == 0 && mi == 0 && sec == 0) return s.left(10);
+  // "H": the hour without its leading zero.
+  return h < 10 ? s.left(11).append(QStringView(s).mid(12)) : s;
+}
+
 QDateTime ParseStored(const QVariant& v) {
   QString s = v.toString();
   QDateTime dt = QDateTime::fromString(s, kStoredDateFormat);
@@ -64,6 +94,10 @@ void TParam::SetDateTimeFrom(const QDateTime& v) {
 QString DisplayText(const QString& fieldName, const QVariant& value) {
   if (value.isNull()) return {};
   if (IsDateField(fieldName)) {
+    if (value.typeId() == QMetaType::QString) {
+      QString text = StoredDateText(value.toString());
+      if (!text.isNull()) return text;
+    }
     QDateTime dt = ParseStored(value);
     if (dt.isValid()) return DateTimeToStr(dt);
   }
@@ -118,33 +152,64 @@ void TQuery::Close() {
   emit reset();
 }
 
-QStringList TQuery::ParamNames() const {
+void TStrings::Changed() {
+  static quint64 versions = 0;
+  version_ = ++versions;
+  textValid_ = false;
+}
+
+std::shared_ptr<const TStatementParams> ParseStatementParams(const QString& text) {
+  // Statements differ in their filters only, never in values (those travel
+  // as parameters), so the cache stays small; it is emptied should it grow.
+  static QHash<QString, std::shared_ptr<const TStatementParams>> cache;
+  auto hit = cache.constFind(text);
+  if (hit != cache.constEnd()) return *hit;
   // ":name" outside quoted text; "::" and times inside literals are not parameters.
   static const QRegularExpression re(QStringLiteral("'[^']*'|:([A-Za-z_][A-Za-z0-9_]*)"));
-  QStringList names;
-  auto it = re.globalMatch(SQL.Text());
+  auto parsed = std::make_shared<TStatementParams>();
+  auto it = re.globalMatch(text);
   while (it.hasNext()) {
-    auto m = it.next();
-    if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive))
-      names << m.captured(1);
+    const QString name = it.next().captured(1);
+    if (name.isEmpty()) continue;
+    const QString lower = name.toLower();
+    if (parsed->byLowerName.contains(lower)) continue;
+    parsed->byLowerName.insert(lower, name);
+    parsed->names << name;
   }
-  return names;
+  if (cache.size() >= 256) cache.clear();
+  cache.insert(text, parsed);
+  return parsed;
+}
+
+const TStatementParams& TQuery::Params() const {
+  if (parsedVersion_ != SQL.Version() || !parsed_) {
+    parsed_ = ParseStatementParams(SQL.Text());
+    parsedVersion_ = SQL.Version();
+  }
+  return *parsed_;
+}
+
+void TQuery::KeepParamsOfText() {
+  // Values set belong to the statement text: a new text drops them, the same
+  // text added again keeps them.
+  if (paramsVersion_ == SQL.Version()) return;
+  paramsVersion_ = SQL.Version();
+  if (SQL.Text() != paramsFor_) {
+    params_.clear();
+    paramsFor_ = SQL.Text();
+  }
 }
 
 TParam& TQuery::ParamByName(const QString& name) {
-  QString text = SQL.Text();
-  if (text != paramsFor_) {
-    params_.clear();
-    paramsFor_ = text;
-  }
-  for (const QString& n : ParamNames())
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return params_[n];
+  KeepParamsOfText();
+  const QString n = Params().Find(name);
+  if (!n.isNull()) return params_[n];
   throw AppError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
 void TQuery::Bind(QSqlQuery& q) {
-  if (SQL.Text() != paramsFor_) params_.clear();
-  for (const QString& n : ParamNames()) {
+  KeepParamsOfText();
+  for (const QString& n : Params().names) {
     auto it = params_.find(n);
     q.bindValue(':' + n, it == params_.end() ? QVariant() : it->value);
   }
@@ -274,10 +339,35 @@ void TQuery::ReadBlock(int block) const {
 
 void TQuery::ExecSQL() {
   Close();
+  rowsAffected_ = 0;
   QSqlQuery q(owner_->democnn());
   if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
   Bind(q);
   if (!q.exec()) throw DbError(q.lastError());
+  rowsAffected_ = q.numRowsAffected();
+  owner_->StoreWritten(SQL.Text());
+}
+
+void TQuery::ReadRowAgain(int row) {
+  if (!keyed_ || row < 0 || row >= RecordCount()) return;
+  const int block = row / kBlockRows;
+  auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const Block& b) { return b.index == block; });
+  if (it != blocks_.end()) {
+    QSqlQuery q(owner_->democnn());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select * from %1 where %2 = ?").arg(table_, rowKey_)))
+      throw DbError(q.lastError());
+    q.addBindValue(keys_[row]);
+    if (!q.exec()) throw DbError(q.lastError());
+    const int at = row % kBlockRows;
+    it->gone[at] = !q.next();
+    if (!it->gone[at])
+      for (int c = 0; c < static_cast<int>(it->rows[at].size()); ++c) it->rows[at][c] = q.value(c);
+    if (q.lastError().isValid()) throw DbError(q.lastError());
+    emit rowChanged(row);
+  }
+  // A block not in memory is read now; a row gone is the error.
+  Row(row);
 }
 
 void TQuery::Next() {
@@ -339,6 +429,9 @@ void TQuery::Delete() {
   q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
   q.bindValue(":iid", Value(cur_, iid));
   if (!q.exec()) throw DbError(q.lastError());
+  // Another program deleted the row meanwhile: the list shows it until it is
+  // opened again, and the operator learns that nothing was deleted.
+  if (q.numRowsAffected() == 0) throw AppError(kNothingDeleted);
   if (pending_ > cur_) --pending_;
   RemoveRow(cur_);
 }
@@ -519,6 +612,30 @@ bool TDataSource::setData(const QModelIndex& index, const QVariant& value, int r
   }
 }
 
+// ---------------------------------------------------------------- TGroupedWrites
+
+TGroupedWrites::TGroupedWrites(TDemoDM* dm) : dm_(dm) {
+  // Without a transaction (a driver without them) each statement commits alone.
+  open_ = dm_ && dm_->Connected() && dm_->democnn().transaction();
+}
+
+TGroupedWrites::~TGroupedWrites() {
+  if (!open_) return;
+  open_ = false;
+  QSqlDatabase db = dm_->democnn();
+  if (!db.commit()) db.rollback();
+}
+
+void TGroupedWrites::Commit() {
+  if (!open_) return;
+  open_ = false;
+  QSqlDatabase db = dm_->democnn();
+  if (db.commit()) return;
+  const QSqlError error = db.lastError();
+  db.rollback();
+  throw DbError(error);
+}
+
 // ---------------------------------------------------------------- TDemoDM
 
 TDemoDM::TDemoDM() : connName_(QStringLiteral("democnn")) {
@@ -578,6 +695,15 @@ bool TDemoDM::OpenConnection() {
     return false;
   }
   return true;
+}
+
+void TDemoDM::StoreWritten(const QString& statement) {
+  for (auto& q : queries_) {
+    if (!q->keyed_) continue;
+    const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q->table_)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (names.match(statement).hasMatch()) q->DropReadRows();
+  }
 }
 
 void TDemoDM::CloseConnection() {

@@ -20,14 +20,47 @@ class TDemoDM;
 // The statement text of a query, added line by line.
 class TStrings {
  public:
-  void Clear() { lines_.clear(); }
-  void Add(const QString& line) { lines_ << line; }
-  QString Text() const { return lines_.join('\n'); }
+  void Clear() {
+    lines_.clear();
+    Changed();
+  }
+  void Add(const QString& line) {
+    lines_ << line;
+    Changed();
+  }
+  // The lines joined; kept until the next change.
+  const QString& Text() const {
+    if (!textValid_) {
+      text_ = lines_.join('\n');
+      textValid_ = true;
+    }
+    return text_;
+  }
   bool IsEmpty() const { return lines_.isEmpty(); }
+  // Changes with every Clear and Add (unique across all statements), so a
+  // query knows when what it derived from the text is out of date.
+  quint64 Version() const { return version_; }
 
  private:
+  void Changed();
+
   QStringList lines_;
+  mutable QString text_;
+  mutable bool textValid_ = false;
+  quint64 version_ = 0;
 };
+
+// The named parameters of a statement text (":name" outside quoted text) in
+// order of appearance, each name once, with an index by lower-case name.
+struct TStatementParams {
+  QStringList names;
+  QHash<QString, QString> byLowerName;
+  // The name as the statement writes it, or null when it has none.
+  QString Find(const QString& name) const { return byLowerName.value(name.toLower()); }
+};
+// Parsed once per statement text: the statements of the program are few, and
+// a statement built again (a print row per receipt) is not parsed again.
+std::shared_ptr<const TStatementParams> ParseStatementParams(const QString& text);
 
 // A named parameter of a statement.
 class TParam {
@@ -81,6 +114,8 @@ class TQuery : public QObject {
   bool Active() const { return active_; }
   // The named parameter; a name that is not in the statement is an error.
   TParam& ParamByName(const QString& name);
+  // The parameters of the statement as it stands now.
+  const TStatementParams& Params() const;
   // Rows of "select * from <table> ..." are read on demand by this integer
   // key field (the table's row key): Open walks only the keys, and rows are
   // read a block at a time as they are used.  Other statements read all rows.
@@ -88,8 +123,12 @@ class TQuery : public QObject {
   // Runs a select and makes the first row current.  A store that cannot be
   // read to the last row of the result (a damaged page) is an error.
   void Open();
-  // Runs a statement without result rows.
+  // Runs a statement without result rows.  A statement that names the table
+  // of a list read on demand drops the rows that list keeps in memory, so
+  // they are read again from the store when next used.
   void ExecSQL();
+  // The number of rows the last ExecSQL changed, inserted or deleted.
+  int RowsAffected() const { return rowsAffected_; }
 
   int RecordCount() const { return static_cast<int>(keyed_ ? keys_.size() : rows_.size()); }
   void First() { SetRecNo(0); }
@@ -108,18 +147,29 @@ class TQuery : public QObject {
   // A row read on demand that the store no longer yields (or no longer holds)
   // reads as an error.
   QVariant Value(int row, int col) const { return Row(row)[col]; }
+  // Reads the row again from the store by its key, now, for a command that
+  // hands it on (an edit, a delete, a batch, an export): a row the store no
+  // longer holds is then the error of a row read on demand.  Lists that read
+  // all their rows at Open keep them.
+  void ReadRowAgain(int row);
+  // Forgets the rows read on demand; they are read again when next used.
+  void DropReadRows() { blocks_.clear(); }
 
   // Checks that may refuse a change of a row made through the query (by a
   // grid): a check that refuses shows its message and throws SilentStop.
   std::function<void(int row)> BeforeDelete;
   std::function<void(int row, const QString& field, const QVariant& value)> BeforeSetField;
-  // Runs BeforeDelete for the current row, so a grid can refuse before it asks.
-  void CheckDelete() const {
-    if (BeforeDelete && RecNo() >= 0 && RecNo() != pending_) BeforeDelete(RecNo());
+  // Runs BeforeDelete for the current row, so a grid can refuse before it
+  // asks; a row read on demand is read again first.
+  void CheckDelete() {
+    if (RecNo() < 0 || RecNo() == pending_) return;
+    ReadRowAgain(RecNo());
+    if (BeforeDelete) BeforeDelete(RecNo());
   }
 
   // Deletes the current row from the table the query reads (by its iid); a
-  // row not yet stored is dropped.
+  // row not yet stored is dropped.  A row the store no longer holds is an
+  // error: nothing was deleted.
   void Delete();
   // A blank row, not yet stored, before the current row (the first when
   // there is none); it becomes current.  Fields set in it stay in the list
@@ -151,10 +201,11 @@ class TQuery : public QObject {
   void currentChanged(int row);
 
  private:
+  friend class TDemoDM;
   QString TableName() const;
   int FieldIndex(const QString& name) const;
   void Bind(class QSqlQuery& q);
-  QStringList ParamNames() const;
+  void KeepParamsOfText();
   bool OpenByKey();
   // The fields of rec become the query's, the first row current; emits the
   // reset that aboutToReset announced.
@@ -192,7 +243,15 @@ class TQuery : public QObject {
   mutable QHash<int, QString> failedBlocks_;
   QHash<QString, TParam> params_;
   QString paramsFor_;  // statement text the parameters belong to
+  // The parsed parameters of the statement and the version they were parsed at.
+  mutable std::shared_ptr<const TStatementParams> parsed_;
+  mutable quint64 parsedVersion_ = ~quint64(0);
+  quint64 paramsVersion_ = ~quint64(0);
+  int rowsAffected_ = 0;
 };
+
+// A delete of a listed row that found the row no longer stored.
+inline const QString kNothingDeleted = QStringLiteral("这条记录已不在数据库中，没有删除任何记录");
 
 // The role under which a model's horizontal header data gives a column's
 // field name, so that grids can find their columns in any item model.
@@ -256,10 +315,35 @@ class TDemoDM : public QObject {
   TQuery *qcx, *qup, *qins, *qmax, *qwycx, *qsum, *qdw7, *qdcwp, *qdwf, *qc, *qwpcx, *qkdst;
   TDataSource *qwycx_s, *qdw7_s, *qdcwp_s, *qdwf_s, *qc_s, *qwpcx_s, *qkdst_s;
 
+  // The statement has written to the store: every list read on demand from a
+  // table it names drops the rows it keeps in memory.
+  void StoreWritten(const QString& statement);
+
  private:
   QString connName_;
   QString openError_;
   std::vector<std::unique_ptr<TQuery>> queries_;
+};
+
+// The statements of a run over the receipt list (the batches) go to the store
+// in one transaction that is committed however the run ends: each statement
+// executed stays done, as if committed alone, while the store is synced once
+// for the run instead of several times for every statement.
+class TGroupedWrites {
+ public:
+  explicit TGroupedWrites(TDemoDM* dm);
+  // Commits when Commit() has not; a commit that fails then (the run already
+  // ends with an error) is rolled back.
+  ~TGroupedWrites();
+  TGroupedWrites(const TGroupedWrites&) = delete;
+  TGroupedWrites& operator=(const TGroupedWrites&) = delete;
+  // Raises the store's error when the commit fails (the run's statements are
+  // then rolled back).
+  void Commit();
+
+ private:
+  TDemoDM* dm_;
+  bool open_ = false;
 };
 
 // The one instance, created after the main window and before the login.

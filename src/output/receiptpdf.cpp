@@ -91,7 +91,16 @@ void TReceiptPdf::ExportPageFiles(const QString& xh) {
   DemoDM->qkdst->Close();
   print_->LoadTemplateOrStop();
   print_->ComposeOrStop();
-  report_->ExportPages(*jpeg_, ExportTarget(xh));
+  // The page files only carry the pictures into the PDF, which is synced
+  // once when it is complete: they are not synced one by one.
+  jpeg_->SyncFiles = false;
+  try {
+    report_->ExportPages(*jpeg_, ExportTarget(xh));
+  } catch (...) {
+    jpeg_->SyncFiles = true;
+    throw;
+  }
+  jpeg_->SyncFiles = true;
   LetEventsRun();
 }
 
@@ -111,6 +120,9 @@ void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
 void TReceiptPdf::MenuItem3Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // The receipts as the store holds them now, each read again as it is
+  // written (see the batch print).
+  list->DropReadRows();
   TReceiptPrint::CheckListAmountsFit();
   // A missing or broken template stops the run before any file is touched.
   print_->LoadTemplateOrStop();
@@ -123,9 +135,11 @@ void TReceiptPdf::MenuItem3Click() {
   // same files, and the later picture would stand for both in the PDF: a
   // number met again in this run gets the row's place in the list after it.
   QSet<QString> named;
+  TGroupedWrites grouped(DemoDM);
   int i = 0;
   for (list->First(); !list->Eof(); list->Next(), ++i) {
     progress.Step(i + 1);
+    list->ReadRowAgain(list->RecNo());
     TReceiptPrint::EmptyPrintTable();
     const QString number = list->FieldByName("xh").AsString();
     QString xh = number;
@@ -138,6 +152,7 @@ void TReceiptPdf::MenuItem3Click() {
     ExportPageFiles(xh);
     AddFirstPage(i, xh);
   }
+  grouped.Commit();
   list->First();
   images_->ReleaseRefresh();
   // Writing the pages of a long batch takes a while: the dialog says so and

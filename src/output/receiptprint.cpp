@@ -261,20 +261,27 @@ void TReceiptPrint::BitBtn35Click() {
 void TReceiptPrint::MenuItem1Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // The receipts as the store holds them now; each is read again as it is
+  // loaded, so one another program changes or deletes during the run is
+  // printed as stored or stops the run.
+  list->DropReadRows();
   CheckListAmountsFit();
   // A batch is printed from its preview: a missing or broken template stops
   // it before the walk.
   LoadTemplateOrStop();
+  TGroupedWrites grouped(DemoDM);
   EmptyPrintTable();
   // The walk uses the list's own cursor, so the grid follows it.
   TBatchProgress progress(list->RecordCount(), page_->window());
   int n = 0;
   for (list->First(); !list->Eof(); list->Next()) {
     progress.Step(++n);
+    list->ReadRowAgain(list->RecNo());
     page_->BitBtn1Click();
     LoadReceiptToEntry(*page_);
     print2Click();
   }
+  grouped.Commit();
   list->First();
   DemoDM->qkdst->Close();
   LoadTemplateOrStop();

@@ -185,15 +185,14 @@ bool EncodeJpeg(const QImage& image, std::vector<uint8_t>& out, int quality, boo
 }
 
 bool WriteJpegFile(const QString& path, const QImage& image, int quality, bool progressive,
-                   QString* error) {
+                   QString* error, bool synced) {
   std::vector<uint8_t> bytes;
   if (!EncodeJpeg(image, bytes, quality, progressive, error)) return false;
   // Written beside the target and renamed only when complete, so a full disk
   // leaves no cut picture under the final name.
   QString reason;
-  if (!WriteFileSafely(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                        qsizetype(bytes.size())),
-                       &reason)) {
+  const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  if (!(synced ? WriteFileSafely(path, data, &reason) : WriteFileUnsynced(path, data, &reason))) {
     SetError(error, reason);
     return false;
   }

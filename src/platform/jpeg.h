@@ -14,8 +14,9 @@ namespace tessaly {
 // Writes image as a 24-bit colour JPEG file (any QImage format is converted
 // to RGB first; alpha is dropped).  The file is created anew; a write that the
 // disk does not take in full fails, and no incomplete file is left behind.
+// With synced false the file is not synced to the disk (an intermediate file).
 bool WriteJpegFile(const QString& path, const QImage& image, int quality = 100,
-                   bool progressive = true, QString* error = nullptr);
+                   bool progressive = true, QString* error = nullptr, bool synced = true);
 
 // Encodes image into memory, as WriteJpegFile would write it.
 bool EncodeJpeg(const QImage& image, std::vector<uint8_t>& out, int quality = 100,

@@ -1,8 +1,13 @@
 #include "platform/safefile.h"
 
-#include <csignal>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 namespace tessaly {
 
@@ -74,6 +79,42 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* reaso
   const bool ok = file.Open() && file.Write(data) && file.Commit();
   if (!ok && reason) *reason = file.Reason();
   return ok;
+}
+
+bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* reason) {
+  auto fail = [reason](int err) {
+    if (reason) *reason = QString::fromLocal8Bit(std::strerror(err));
+    return false;
+  };
+  const QByteArray target = QFile::encodeName(path);
+  // A fresh name beside the target; the mode honours the umask as a new file's would.
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) return fail(errno);
+  }
+  const char* at = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      ::unlink(temp.constData());
+      return fail(err);
+    }
+    at += n;
+    left -= n;
+  }
+  if (::close(fd) != 0 || std::rename(temp.constData(), target.constData()) != 0) {
+    const int err = errno;
+    ::unlink(temp.constData());
+    return fail(err);
+  }
+  return true;
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

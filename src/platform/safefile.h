@@ -45,6 +45,12 @@ class TSafeFile {
 // Writes data to path all or nothing; false with *reason set on failure.
 bool WriteFileSafely(const QString& path, const QByteArray& data, QString* reason = nullptr);
 
+// The same all-or-nothing write (a temporary file beside the target, renamed
+// over it once complete) without syncing the file to the disk: for
+// intermediate files that are made again whenever they are needed (page files
+// of a PDF), where a sync per file would cost more than the file itself.
+bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* reason = nullptr);
+
 // The system's text for a failed operation of device (errno's text where the
 // device has none of its own).
 QString FileErrorReason(const QIODevice& device);

@@ -170,6 +170,9 @@ class TEntryPage : public QWidget {
     QVariant key;                  // iid
     TReceipt shown;                // the receipt as the load left it on the page
     std::vector<QVariant> stored;  // each column's stored value, in ReceiptColumns() order
+    // The row as the store holds it (every column, ReceiptColumns() order):
+    // a save replaces the row only while the store still holds it so.
+    std::vector<QVariant> inStore;
   };
 
   using KeyHandler = void (TEntryPage::*)(QChar&);

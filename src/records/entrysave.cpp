@@ -87,6 +87,29 @@ void AddPayerUnit(const QString& payer) {
   cx->Close();
 }
 
+// The stored receipt with key iid, its columns in ReceiptColumns() order;
+// empty when the store holds no row with that key.
+std::vector<QVariant> StoredReceipt(const QVariant& iid) {
+  TQuery* cx = DemoDM->qcx;
+  cx->Close();
+  cx->SQL.Clear();
+  cx->SQL.Add(QStringLiteral("select * from wy_djb where iid= :iid "));
+  cx->ParamByName("iid").value = iid;
+  cx->Open();
+  std::vector<QVariant> row;
+  if (!cx->IsEmpty())
+    for (const TReceiptColumn& c : ReceiptColumns()) row.push_back(cx->FieldByName(QString::fromLatin1(c.name)).Value());
+  cx->Close();
+  return row;
+}
+
+bool SameStoredRow(const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].isNull() != b[i].isNull() || (!a[i].isNull() && a[i] != b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 void TEntryPage::BitBtn3Click() {
@@ -130,11 +153,20 @@ void TEntryPage::BitBtn3Click() {
   }
 
   QVariant savedKey;
+  std::vector<QVariant> savedRow;
+  bool loadedRowWent = false;
   const QVariant loadedKey = loaded_ ? loaded_->key : QVariant();
   InOneTransaction([&] {
     if (!loadedKey.isNull()) {
       // A receipt loaded with 修改 replaces its own row: another stored
-      // receipt under the same number stays.
+      // receipt under the same number stays.  A row deleted, saved again or
+      // changed since the load (by this or another program) is left alone:
+      // replacing it would bring a deleted receipt back, store a second one
+      // under its number, or undo the other change.
+      if (!SameStoredRow(StoredReceipt(loadedKey), loaded_->inStore)) {
+        loadedRowWent = true;
+        return;
+      }
       TQuery* up = DemoDM->qup;
       up->Close();
       up->SQL.Clear();
@@ -149,6 +181,7 @@ void TEntryPage::BitBtn3Click() {
       cx->Open();
       savedKey = cx->FieldByName("expr1001").Value();
       cx->Close();
+      savedRow = StoredReceipt(savedKey);
       return;
     }
     TQuery* cx = DemoDM->qcx;
@@ -168,9 +201,14 @@ void TEntryPage::BitBtn3Click() {
     cx->Close();
     ins->ExecSQL();
   });
+  if (loadedRowWent)
+    StopWith(QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！"), nullptr);
   // The page now holds the row just written: saved again (after a failed
   // print on save), it replaces that row.
-  if (!loadedKey.isNull()) loaded_->key = savedKey;
+  if (!loadedKey.isNull()) {
+    loaded_->key = savedKey;
+    loaded_->inStore = savedRow;
+  }
 
   AddPayerUnit(receipt.payer);
 

@@ -212,7 +212,19 @@ void TMasterPage::BitBtn28Click() {
 
 // ---------------------------------------------------------------- operators
 
+bool TMasterPage::KeepNewOperator() {
+  TQuery* list = DemoDM ? DemoDM->qc : nullptr;
+  if (!list || !list->Inserting()) return true;
+  ui.DBGrid4->FinishEdit();
+  if (RunHandler([list] { list->Post(); }) && !list->Inserting()) return true;
+  if (!CurrentPrompts().AskYesNo(QStringLiteral("新增的操作人员没有保存，要放弃这条记录吗？"))) return false;
+  list->Cancel();
+  return true;
+}
+
 void TMasterPage::BitBtn14Click() {
+  // The list is opened again below: a row typed into the grid goes first.
+  if (!KeepNewOperator()) return;
   if (ui.Edit19->text().isEmpty()) StopWith(QStringLiteral("用户编号不能为空！"));
   if (ui.Edit20->text().isEmpty()) StopWith(QStringLiteral("名称不能为空！"));
   if (ui.Edit21->text().isEmpty()) StopWith(QStringLiteral("密码不能为空！"));

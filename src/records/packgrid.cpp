@@ -197,6 +197,7 @@ QString TPackGrid::FieldOf(int logical) const {
 
 void TPackGrid::SetColumns(const QList<TPackColumn>& columns) {
   columns_ = columns;
+  layout_.clear();
   ApplyTitles();
   ApplyColumns();
 }
@@ -223,6 +224,20 @@ int TPackGrid::LogicalOf(const QString& field) const {
 void TPackGrid::ApplyColumns() {
   if (!IsOpen(model()) || columns_.isEmpty() || titles_->count() == 0) return;
   ApplyTitles();
+  // A list reopened with the same fields (every search) takes the layout
+  // made for it last time in one step: placing the sections one by one lays
+  // the whole title row out again for each.
+  QStringList fields;
+  for (int logical = 0; logical < titles_->count(); ++logical) fields << FieldOf(logical);
+  if (fields == layoutFields_ && !layout_.isEmpty()) {
+    applying_ = true;
+    const bool restored = titles_->restoreState(layout_);
+    applying_ = false;
+    if (restored) {
+      KeepCurrentInSight();
+      return;
+    }
+  }
   applying_ = true;
   for (int logical = 0; logical < titles_->count(); ++logical) titles_->setSectionHidden(logical, true);
   int visual = 0;
@@ -234,11 +249,14 @@ void TPackGrid::ApplyColumns() {
     titles_->setSectionHidden(logical, !c.visible);
   }
   applying_ = false;
+  layoutFields_ = fields;
+  layout_ = titles_->saveState();
   KeepCurrentInSight();
 }
 
 void TPackGrid::TakeOperatorLayout() {
   if (applying_ || !IsOpen(model())) return;
+  layout_.clear();
   // Widths and order as the operator left them, kept across reopened lists.
   for (TPackColumn& c : columns_) {
     int logical = LogicalOf(c.field);

@@ -88,6 +88,9 @@ class TPackGrid : public TDBGrid {
   QList<TPackColumn> columns_;
   QHash<QString, TSortMarker> markers_;  // by field name in lower case
   QMetaObject::Connection rowsRemoved_;
+  // The title row as last laid out for the model's fields, and those fields.
+  QByteArray layout_;
+  QStringList layoutFields_;
 };
 
 }  // namespace tessaly

@@ -162,6 +162,9 @@ void TQueryPage::BitBtn7Click() {
   if (!list->Active() || list->IsEmpty()) return;
   TEntryPage* entry = EntryPage ? EntryPage() : nullptr;
   if (!entry) return;
+  // The receipt as the store holds it now, not as the list read it: a row
+  // saved again or deleted since stops here, before the page changes.
+  list->ReadRowAgain(list->RecNo());
   // A page change by command: the entry page's own reload does not run.
   if (ShowEntryPage) ShowEntryPage();
   entry->BitBtn1Click();
@@ -174,6 +177,7 @@ void TQueryPage::BitBtn7Click() {
 void TQueryPage::BitBtn34Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  list->ReadRowAgain(list->RecNo());
   if (!CurrentPrompts().AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"))) return;
   // The whole key: cut to 32 bits, a key past them would name another receipt.
   const qint64 iid = list->FieldByName(QStringLiteral("iid")).AsInteger();
@@ -183,6 +187,8 @@ void TQueryPage::BitBtn34Click() {
   q->SQL.Add(QStringLiteral("delete from wy_djb where iid= :iid "));
   q->ParamByName(QStringLiteral("iid")).SetInteger(iid);
   q->ExecSQL();
+  // Another program deleted it while the question was up.
+  if (q->RowsAffected() == 0) ShowErrorDialog(kNothingDeleted);
   BitBtn6Click();
 }
 
@@ -275,7 +281,9 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       for (int col = 0; col < columns.size(); ++col)
         if (columns[col].visible) XlsWriteLabel(*file, 0, static_cast<quint16>(col), columns[col].title);
       // The records are read by position: the list's cursor and with it the
-      // grid stay where they are until the export is done.
+      // grid stay where they are until the export is done.  They are read
+      // from the store as the export goes, not from what the grid read.
+      dataSet->DropReadRows();
       QElapsedTimer sinceRepaint;
       sinceRepaint.start();
       for (int record = 0; record < records; ++record) {

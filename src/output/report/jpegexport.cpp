@@ -18,7 +18,7 @@ void TJPEGExportFilter::ExportPage(const TReportPage& page, int pageNo, const QS
   QString file = PageFile(targetName, pageNo);
   QImage image = RenderPage(page, Dpi, PixelFormat, ScaleX, ScaleY);
   QString error;
-  if (!WriteJpegFile(file, image, Quality, Progressive, &error))
+  if (!WriteJpegFile(file, image, Quality, Progressive, &error, SyncFiles))
     throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(file, error));
 }
 

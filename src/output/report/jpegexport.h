@@ -20,6 +20,8 @@ class TJPEGExportFilter : public TExportFilter {
   QImage::Format PixelFormat = QImage::Format_RGB32;  // the page bitmap
   int Quality = 100;
   bool Progressive = true;
+  // False for intermediate page files (a PDF's): written without a sync.
+  bool SyncFiles = true;
 
   QString Description() const override;
   QString Extension() const override;
