@@ -278,32 +278,38 @@ TEST_F(StaleList, SaveOfALoadedReceiptWhoseRowWentStoresNothing) {
   }
 }
 
-// Another program deletes a receipt while a batch run goes through the list:
-// the run stops at that receipt instead of printing or writing it from memory.
-TEST_F(StaleList, BatchRunsStopAtAReceiptDeletedDuringTheRun) {
+// Another program that deletes a receipt while a batch run goes through the
+// list has to wait for the run: the run holds the store while it writes the
+// print table, so every receipt it prints or writes is one the store holds,
+// and the delete goes through once the run has ended.
+TEST_F(StaleList, AnotherProgramWaitsForABatchRunToDelete) {
   const struct {
     QAction* command;
     qint64 victim;
-  } cases[] = {{page->MenuItem3, 3}, {page->MenuItem1, 2}};
+    int printRows;  // the batch PDF keeps only the last receipt's row
+  } cases[] = {{page->MenuItem3, 3, 1}, {page->MenuItem1, 2, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command->text().toStdString());
     Search();
-    const int place = static_cast<int>(Listed().indexOf(c.victim)) + 1;
-    bool deleted = false;
+    bool tried = false, refused = false;
     auto hook = QObject::connect(entry->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
-      if (xh != "1" || deleted) return;
-      deleted = true;
-      Other(QString("delete from wy_djb where xh = %1").arg(c.victim));
+      if (xh != "1" || tried) return;
+      tried = true;
+      QSqlQuery q(QSqlDatabase::database(kOther, false));
+      refused = !q.exec(QString("delete from wy_djb where xh = %1").arg(c.victim));
     });
     prompts.Clear();
     c.command->trigger();
     QObject::disconnect(hook);
     QTest::qWait(0);
-    EXPECT_TRUE(deleted);
-    EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(prompts.Texts().filter(QStringLiteral("已不在数据库中")).isEmpty())
+        << prompts.Texts().join('|').toStdString();
+    EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), c.printRows);
     ExpectPrintTableAsStored();
+    Other(QString("delete from wy_djb where xh = %1").arg(c.victim));
   }
-  EXPECT_EQ(previews, 0);
-  EXPECT_FALSE(QFile::exists(BatchPdf()));
-  EXPECT_TRUE(shell.folders.isEmpty());
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(QFile::exists(BatchPdf()));
 }
