@@ -154,6 +154,7 @@ def main():
     out.append('//')
     out.append('// Readings: %s.' % ', '.join(
         '%s %d' % (name, count) for name, count in sorted(sources.items())))
+    out.append('// clang-format off')
     out.append('#include <cstdint>')
     out.append('')
     out.append('#include "frame/pinyin.h"')

@@ -2,6 +2,7 @@
 // (Unihan 15.0.0).  Do not edit; run the script again instead.
 //
 // Readings: hand table 9, kMandarin 20891.
+// clang-format off
 #include <cstdint>
 
 #include "frame/pinyin.h"
