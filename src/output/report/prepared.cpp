@@ -20,13 +20,14 @@ QByteArray Hash(QByteArrayView body) {
 
 }  // namespace
 
-QByteArray PreparedReportBytes(const std::vector<TReportPage>& pages) {
+QByteArray PreparedReportBytes(const TReportPages& pages) {
   QByteArray body;
   {
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << quint32(pages.size());
-    for (const TReportPage& page : pages) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const TReportPage page = pages[i];
       out << page.sizeMm.width() << page.sizeMm.height();
       out << QByteArray(page.picture.data(), qsizetype(page.picture.size()));
       out << quint32(page.texts.size());

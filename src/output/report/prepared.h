@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "output/report/compose.h"
+#include "output/report/pages.h"
 
 namespace tessaly {
 
@@ -25,7 +26,8 @@ enum class PreparedFault {
   Damaged,  // cut, changed or otherwise unreadable
 };
 
-QByteArray PreparedReportBytes(const std::vector<TReportPage>& pages);
+// Every page is painted in turn, so the file holds the pages as shown.
+QByteArray PreparedReportBytes(const TReportPages& pages);
 // The pages of a prepared-report file; nullopt with the fault otherwise.
 std::optional<std::vector<TReportPage>> ParsePreparedReport(const QByteArray& bytes,
                                                             PreparedFault* fault);
