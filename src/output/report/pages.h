@@ -45,7 +45,7 @@ class TReportPages {
   // without painting it: the texts are those of the page's texts list.
   bool PageHasText(size_t i, const QString& needle) const;
   // Every page painted, in order.
-  operator std::vector<TReportPage>() const;  // NOLINT: tests and callers take copies
+  operator std::vector<TReportPage>() const;
 
   class const_iterator {
    public:
