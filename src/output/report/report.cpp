@@ -223,10 +223,11 @@ bool TReport::PrintWithDialog() {
 }
 
 bool TReport::SavePreparedReport(const QString& fileName) {
-  QString reason;
-  if (!WriteFileSafely(fileName, PreparedReportBytes(pages_), &reason)) {
-    ShowError(
-        QStringLiteral("无法保存报表文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), reason));
+  // Page by page: a report of thousands of pages is never held whole.
+  TSafeFile file(fileName);
+  if (!file.Open() || !WritePreparedReport(file, pages_) || !file.Commit()) {
+    ShowError(QStringLiteral("无法保存报表文件“%1”：%2")
+                  .arg(QDir::toNativeSeparators(fileName), file.Reason()));
     return false;
   }
   return true;

@@ -161,7 +161,13 @@ TEST_F(DefaultTemplateTest, PagesPaintedWhenAskedForAreThoseComposedAtOnce) {
       EXPECT_EQ(pages.PageHasText(i, QString::fromUtf8(needle)), listed) << needle << " " << i;
     }
   }
-  EXPECT_EQ(PreparedReportBytes(pages), PreparedReportBytes(TReportPages(atOnce)));
+  const QByteArray file = PreparedReportBytes(TReportPages(atOnce));
+  EXPECT_EQ(PreparedReportBytes(pages), file);
+  // Written page by page, the file has the same bytes.
+  TSafeFile out(Path("pages.rpp"));
+  ASSERT_TRUE(out.Open() && WritePreparedReport(out, pages) && out.Commit())
+      << out.Reason().toStdString();
+  EXPECT_EQ(ReadAll(Path("pages.rpp")), file);
 }
 
 }  // namespace
