@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <stdexcept>
 
 namespace tessaly {
 
@@ -58,12 +59,13 @@ struct TReportPages::Layout {
   }
 };
 
-// The field texts of every row: one string a row, with where each field ends.
+// The field texts of a row: one string, with where each field ends.
+struct TReportPages::Row {
+  QString packed;
+  std::vector<quint32> ends;
+};
+
 struct TReportPages::Rows {
-  struct Row {
-    QString packed;
-    std::vector<quint32> ends;
-  };
   std::vector<Row> rows;
 };
 
@@ -83,7 +85,7 @@ TReportPages::TReportPages(std::vector<TReportPage> pages)
 
 void TReportPages::AddRow(const ReportRow& row) {
   if (!layout_) return;
-  Rows::Row r;
+  Row r;
   r.ends.reserve(size_t(layout_->fields.size()));
   for (const QString& name : layout_->fields) {
     // As SubstituteFields looks a column up: by its name, else by its name
@@ -107,15 +109,20 @@ size_t TReportPages::size() const {
   return rows_ ? rows_->rows.size() : 0;
 }
 
+const TReportPages::Row& TReportPages::RowOf(size_t i) const {
+  if (!rows_ || i >= rows_->rows.size()) throw std::out_of_range("no such page of the report");
+  return rows_->rows[i];
+}
+
 TReportPage TReportPages::operator[](size_t i) const {
   if (pages_) return pages_->at(i);
+  const Row& row = RowOf(i);
   auto& kept = kept_->pages;
   auto hit = std::find_if(kept.begin(), kept.end(), [i](const auto& k) { return k.first == i; });
   if (hit != kept.end()) {
     std::rotate(hit, hit + 1, kept.end());
     return kept.back().second;
   }
-  const Rows::Row& row = rows_->rows.at(i);
   TReportPage page = ComposePage(layout_->t, layout_->ItemTexts(row.packed, row.ends));
   if (kept.size() >= Kept::kPages) kept.erase(kept.begin());
   kept.emplace_back(i, page);
@@ -124,7 +131,7 @@ TReportPage TReportPages::operator[](size_t i) const {
 
 QSizeF TReportPages::PageSizeMm(size_t i) const {
   if (pages_) return pages_->at(i).sizeMm;
-  (void)rows_->rows.at(i);
+  RowOf(i);
   return layout_->t.pageSize;
 }
 
@@ -135,7 +142,7 @@ bool TReportPages::PageHasText(size_t i, const QString& needle) const {
       return t.text.contains(needle, Qt::CaseInsensitive);
     });
   }
-  const Rows::Row& row = rows_->rows.at(i);
+  const Row& row = RowOf(i);
   const std::vector<QString> texts = layout_->ItemTexts(row.packed, row.ends);
   for (size_t k = 0; k < texts.size(); ++k)
     if (ItemDrawsText(layout_->t.items[k], texts[k]) &&

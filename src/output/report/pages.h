@@ -71,8 +71,11 @@ class TReportPages {
 
  private:
   struct Layout;
+  struct Row;
   struct Rows;
   struct Kept;
+  // The field texts of page i; std::out_of_range for a page it lacks.
+  const Row& RowOf(size_t i) const;
   // The template with its items' texts split at their fields (composed pages).
   std::shared_ptr<const Layout> layout_;
   std::shared_ptr<Rows> rows_;
