@@ -1,6 +1,7 @@
 #include "app/formmain.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
@@ -65,8 +66,17 @@ TFormmain::TFormmain() {
   // Pages turn by click or key only: a wheel turned over the tabs would turn
   // them, and turning back to the entry page starts a new receipt.
   TakeNoWheel(pg1->tabBar());
-  connect(pg1, &QTabWidget::currentChanged, this, [this] {
-    if (!changingByCode_) RunHandler([this] { pg1Change(); });
+  Wire(pg1, &QTabWidget::currentChanged, this, [this] {
+    QWidget* left = shownPage_;
+    shownPage_ = pg1->currentWidget();
+    if (changingByCode_) return;
+    // A new operator row typed on the master page is stored, or given up
+    // when the operator says so; else the master page comes back.
+    if (left == TabSheet4 && !TabSheet4->KeepNewOperator()) {
+      ActivatePage(TabSheet4);
+      return;
+    }
+    pg1Change();
   });
   rmkdst = new TReport(this);
   rmkdst->setObjectName("rmkdst");
@@ -77,7 +87,7 @@ TFormmain::TFormmain() {
   PageImages4 = std::make_unique<TMultiImageList>();
   Printer = std::make_unique<TReceiptPrint>(TabSheet1, rmkdst);
   PdfWriter = std::make_unique<TReceiptPdf>(TabSheet1, Printer.get(), rmkdst, JPEGExport1,
-                                            PageImages4.get(), TabSheet2->ui.lbfiles2);
+                                            PageImages4.get(), TabSheet2->lbfiles2());
   WireCommands();
   FormCreate();
 }
@@ -89,10 +99,8 @@ void TFormmain::WireCommands() {
   TabSheet1->OnPdf = [this] { PdfWriter->BitBtn39Click(); };
   TabSheet2->EntryPage = [this] { return TabSheet1; };
   TabSheet2->ShowEntryPage = [this] { ActivatePage(TabSheet1); };
-  connect(TabSheet2->MenuItem1, &QAction::triggered, this,
-          [this] { RunHandler([this] { Printer->MenuItem1Click(); }); });
-  connect(TabSheet2->MenuItem3, &QAction::triggered, this,
-          [this] { RunHandler([this] { PdfWriter->MenuItem3Click(); }); });
+  Wire(TabSheet2->MenuItem1, &QAction::triggered, this, [this] { Printer->MenuItem1Click(); });
+  Wire(TabSheet2->MenuItem3, &QAction::triggered, this, [this] { PdfWriter->MenuItem3Click(); });
 }
 
 TFormmain::~TFormmain() = default;
@@ -104,7 +112,7 @@ void TFormmain::FormCreate() {
 }
 
 void TFormmain::ConnectDataModule() {
-  TabSheet2->ui.DBGrid1->SetDataSource(DemoDM->qwycx_s);
+  TabSheet2->ConnectDataModule();
   TabSheet4->ConnectDataModule();
 }
 
@@ -119,6 +127,17 @@ void TFormmain::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   RunHandler([this] { FormShow(); });
+}
+
+void TFormmain::closeEvent(QCloseEvent* event) {
+  // Closing ends the program: a new operator row typed on the master page is
+  // stored first, or given up when the operator says so.
+  if (!TabSheet4->KeepNewOperator()) {
+    ActivatePage(TabSheet4);
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void TFormmain::FormShow() {
@@ -142,31 +161,13 @@ void TFormmain::FormShow() {
   q->SQL.Add(QStringLiteral("delete from wy_kxnrb where kxnr is null "));
   q->ExecSQL();
   // 4. Payer list.
-  auto& e = TabSheet1->ui;
   TabSheet1->FillPayerList();
   // 5. Unit lists.
-  q = DemoDM->qcx;
-  q->Close();
-  q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("select distinct dw from x_spmcb order by dw "));
-  q->Open();
-  QComboBox* units[] = {e.ComboBox6, e.ComboBox7, e.ComboBox8, e.ComboBox9, e.ComboBox11};
-  for (QComboBox* box : units) {
-    box->clear();
-    box->setEditText(QString());
-  }
-  for (q->First(); !q->Eof(); q->Next())
-    for (QComboBox* box : units) box->addItem(q->FieldByName("dw").AsString());
-  for (QComboBox* box : units) box->setEditText(QString());
-  q->Close();
+  TabSheet1->FillUnitLists();
   // 6. Query-page presets.
-  auto& f = TabSheet2->ui;
-  f.Edit15->clear();
-  f.Edit16->clear();
-  f.Edit17->setText(DateToStr(QDate::currentDate().addDays(-30)));
-  f.Edit18->setText(DateToStr(QDate::currentDate()));
+  TabSheet2->PresetFilters();
   // 7. Print on save.
-  if (GlobalSettings->ss_dy == QStringLiteral("是") && !e.ccbb1->isChecked()) e.ccbb1->click();
+  TabSheet1->PresetPrintOnSave();
 }
 
 void TFormmain::pg1Change() {
@@ -174,15 +175,7 @@ void TFormmain::pg1Change() {
   if (page == TabSheet1) {
     TabSheet1->BitBtn1Click();
   } else if (page == TabSheet2) {
-    auto& f = TabSheet2->ui;
-    QDateTime rq0 = StrToDateTime(f.Edit17->text()).addDays(-30);
-    TQuery* q = DemoDM->qwycx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from wy_djb where drq>= :rq0 and drq<= :rq1 order by iid "));
-    q->ParamByName("rq0").SetDateTimeFrom(rq0);
-    q->ParamByName("rq1").SetDateTime(StrToDateTime(f.Edit18->text()));
-    q->Open();
+    TabSheet2->OpenList();
   } else if (page == TabSheet4) {
     TabSheet4->OpenLists();
   }

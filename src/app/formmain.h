@@ -50,12 +50,14 @@ class TFormmain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void WireCommands();
   bool shown_ = false;
   bool terminated_ = false;
   bool changingByCode_ = false;
+  QWidget* shownPage_ = nullptr;  // the page in front
 };
 
 extern TFormmain* Formmain;

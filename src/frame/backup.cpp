@@ -57,11 +57,6 @@ bool SameFolder(const QString& a, const QString& b) {
 // A short pause around the closed connection.
 void Pause() { QThread::msleep(80); }
 
-template <typename F>
-auto Guarded(F f) {
-  return [f] { RunHandler(f); };
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- drives
@@ -208,16 +203,17 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   ui.Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(40, 40));
   ui.Edit1->installEventFilter(this);
-  connect(ui.Edit1, &QLineEdit::textChanged, this, [this] { FitFolderBox(); });
-  connect(ui.RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RunHandler([this] { RadioButton1Click(); });
+  Wire(ui.Edit1, &QLineEdit::textChanged, this, &TFormxtbf::FitFolderBox);
+  // A radio button's click handler runs when it becomes the checked one.
+  Wire(ui.RadioButton1, &QRadioButton::toggled, this, [this] {
+    if (ui.RadioButton1->isChecked()) RadioButton1Click();
   });
-  connect(ui.RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RunHandler([this] { RadioButton2Click(); });
+  Wire(ui.RadioButton2, &QRadioButton::toggled, this, [this] {
+    if (ui.RadioButton2->isChecked()) RadioButton2Click();
   });
-  connect(ui.BitBtn4, &QPushButton::clicked, this, Guarded([this] { BitBtn4Click(); }));
-  connect(ui.BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
-  connect(ui.BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(); }));
+  Wire(ui.BitBtn4, &QPushButton::clicked, this, &TFormxtbf::BitBtn4Click);
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TFormxtbf::BitBtn1Click);
+  Wire(ui.BitBtn3, &QPushButton::clicked, this, &TFormxtbf::BitBtn3Click);
 }
 
 void TFormxtbf::showEvent(QShowEvent* event) {
@@ -242,6 +238,8 @@ void TFormxtbf::FitFolderBox() {
 }
 
 void TFormxtbf::FormShow() { ui.Edit1->setText(DefaultBackupFolder()); }
+
+void TFormxtbf::SetFolder(const QString& folder) { ui.Edit1->setText(folder); }
 
 void TFormxtbf::RadioButton1Click() {
   ui.Edit1->setText(DefaultBackupFolder());
@@ -384,10 +382,10 @@ Tqdljfm::Tqdljfm(TFormxtbf* owner, const QString& startFolder) : QDialog(owner),
   files_->setNameFilterDisables(false);
   ui.FileListBox1->setModel(files_);
 
-  connect(ui.DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            if (!changing_ && current.isValid()) SetFolder(dirs_->filePath(current));
-          });
+  Wire(ui.DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    const QModelIndex current = ui.DirectoryListBox1->selectionModel()->currentIndex();
+    if (!changing_ && current.isValid()) SetFolder(dirs_->filePath(current));
+  });
 
   drives_ = DriveLister ? DriveLister() : ListDrives();
   for (const TDrive& d : drives_) ui.DriveComboBox1->addItem(d.caption);
@@ -407,11 +405,10 @@ Tqdljfm::Tqdljfm(TFormxtbf* owner, const QString& startFolder) : QDialog(owner),
   if (best < 0) start = drives_.isEmpty() ? start : drives_[0].root;
   ui.DriveComboBox1->setCurrentIndex(drive);
   ShowDrive(drive, start);
-  connect(ui.DriveComboBox1, &QComboBox::currentIndexChanged, this,
-          Guarded([this] { DriveComboBox1Change(); }));
+  Wire(ui.DriveComboBox1, &QComboBox::currentIndexChanged, this, &Tqdljfm::DriveComboBox1Change);
 
-  connect(ui.BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
-  connect(ui.BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &Tqdljfm::BitBtn1Click);
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, &Tqdljfm::BitBtn2Click);
 }
 
 void Tqdljfm::ShowDrive(int index, const QString& folder) {
@@ -480,7 +477,7 @@ void Tqdljfm::BitBtn1Click() {
 
 void Tqdljfm::BitBtn2Click() {
   // cleanPath drops a closing "/" but keeps the root "/".
-  owner_->ui.Edit1->setText(QDir::cleanPath(folder_));
+  owner_->SetFolder(QDir::cleanPath(folder_));
   done(QDialog::Accepted);
 }
 

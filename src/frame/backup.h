@@ -65,6 +65,8 @@ class TFormxtbf : public QDialog {
 
   // True once a backup closed the connection (and opened it again).
   bool ConnectionCycled() const { return cycled_; }
+  // Puts a folder into the folder box (the folder chooser's answer).
+  void SetFolder(const QString& folder);
 
   Ui::Formxtbf ui;
 

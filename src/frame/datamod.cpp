@@ -18,7 +18,6 @@
 namespace tessaly {
 
 TDemoDM* DemoDM = nullptr;
-bool PayerPicked = false;
 
 namespace {
 
@@ -359,10 +358,35 @@ void TQuery::ReadBlock(int block) const {
 
 void TQuery::ExecSQL() {
   Close();
+  rowsAffected_ = 0;
   QSqlQuery q(owner_->democnn());
   if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
   Bind(q);
   if (!q.exec()) throw DbError(q.lastError());
+  rowsAffected_ = q.numRowsAffected();
+  owner_->StoreWritten(SQL.Text());
+}
+
+void TQuery::ReadRowAgain(int row) {
+  if (!keyed_ || row < 0 || row >= RecordCount()) return;
+  const int block = row / kBlockRows;
+  auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const Block& b) { return b.index == block; });
+  if (it != blocks_.end()) {
+    QSqlQuery q(owner_->democnn());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select * from %1 where %2 = ?").arg(table_, rowKey_)))
+      throw DbError(q.lastError());
+    q.addBindValue(keys_[row]);
+    if (!q.exec()) throw DbError(q.lastError());
+    const int at = row % kBlockRows;
+    it->gone[at] = !q.next();
+    if (!it->gone[at])
+      for (int c = 0; c < static_cast<int>(it->rows[at].size()); ++c) it->rows[at][c] = q.value(c);
+    if (q.lastError().isValid()) throw DbError(q.lastError());
+    emit rowChanged(row);
+  }
+  // A block not in memory is read now; a row gone is the error.
+  Row(row);
 }
 
 void TQuery::Next() {
@@ -424,6 +448,9 @@ void TQuery::Delete() {
   q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
   q.bindValue(":iid", Value(cur_, iid));
   if (!q.exec()) throw DbError(q.lastError());
+  // Another program deleted the row meanwhile: the list shows it until it is
+  // opened again, and the operator learns that nothing was deleted.
+  if (q.numRowsAffected() == 0) throw AppError(kNothingDeleted);
   if (pending_ > cur_) --pending_;
   RemoveRow(cur_);
 }
@@ -687,6 +714,15 @@ bool TDemoDM::OpenConnection() {
     return false;
   }
   return true;
+}
+
+void TDemoDM::StoreWritten(const QString& statement) {
+  for (auto& q : queries_) {
+    if (!q->keyed_) continue;
+    const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q->table_)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (names.match(statement).hasMatch()) q->DropReadRows();
+  }
 }
 
 void TDemoDM::CloseConnection() {

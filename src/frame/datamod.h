@@ -128,8 +128,12 @@ class TQuery : public QObject {
   // be read to the last row is an error, as for Open.
   void ForEachRow(
       const std::function<void(const QStringList& fields, const std::vector<QVariant>& row)>& take);
-  // Runs a statement without result rows.
+  // Runs a statement without result rows.  A statement that names the table
+  // of a list read on demand drops the rows that list keeps in memory, so
+  // they are read again from the store when next used.
   void ExecSQL();
+  // The number of rows the last ExecSQL changed, inserted or deleted.
+  int RowsAffected() const { return rowsAffected_; }
 
   int RecordCount() const { return static_cast<int>(keyed_ ? keys_.size() : rows_.size()); }
   void First() { SetRecNo(0); }
@@ -148,18 +152,29 @@ class TQuery : public QObject {
   // A row read on demand that the store no longer yields (or no longer holds)
   // reads as an error.
   QVariant Value(int row, int col) const { return Row(row)[col]; }
+  // Reads the row again from the store by its key, now, for a command that
+  // hands it on (an edit, a delete, a batch, an export): a row the store no
+  // longer holds is then the error of a row read on demand.  Lists that read
+  // all their rows at Open keep them.
+  void ReadRowAgain(int row);
+  // Forgets the rows read on demand; they are read again when next used.
+  void DropReadRows() { blocks_.clear(); }
 
   // Checks that may refuse a change of a row made through the query (by a
   // grid): a check that refuses shows its message and throws SilentStop.
   std::function<void(int row)> BeforeDelete;
   std::function<void(int row, const QString& field, const QVariant& value)> BeforeSetField;
-  // Runs BeforeDelete for the current row, so a grid can refuse before it asks.
-  void CheckDelete() const {
-    if (BeforeDelete && RecNo() >= 0 && RecNo() != pending_) BeforeDelete(RecNo());
+  // Runs BeforeDelete for the current row, so a grid can refuse before it
+  // asks; a row read on demand is read again first.
+  void CheckDelete() {
+    if (RecNo() < 0 || RecNo() == pending_) return;
+    ReadRowAgain(RecNo());
+    if (BeforeDelete) BeforeDelete(RecNo());
   }
 
   // Deletes the current row from the table the query reads (by its iid); a
-  // row not yet stored is dropped.
+  // row not yet stored is dropped.  A row the store no longer holds is an
+  // error: nothing was deleted.
   void Delete();
   // A blank row, not yet stored, before the current row (the first when
   // there is none); it becomes current.  Fields set in it stay in the list
@@ -191,6 +206,7 @@ class TQuery : public QObject {
   void currentChanged(int row);
 
  private:
+  friend class TDemoDM;
   QString TableName() const;
   int FieldIndex(const QString& name) const;
   void Bind(class QSqlQuery& q);
@@ -236,7 +252,11 @@ class TQuery : public QObject {
   mutable std::shared_ptr<const TStatementParams> parsed_;
   mutable quint64 parsedVersion_ = ~quint64(0);
   quint64 paramsVersion_ = ~quint64(0);
+  int rowsAffected_ = 0;
 };
+
+// A delete of a listed row that found the row no longer stored.
+inline const QString kNothingDeleted = QStringLiteral("这条记录已不在数据库中，没有删除任何记录");
 
 // The role under which a model's horizontal header data gives a column's
 // field name, so that grids can find their columns in any item model.
@@ -300,6 +320,10 @@ class TDemoDM : public QObject {
   TQuery *qcx, *qup, *qins, *qmax, *qwycx, *qsum, *qdw7, *qdcwp, *qdwf, *qc, *qwpcx, *qkdst;
   TDataSource *qwycx_s, *qdw7_s, *qdcwp_s, *qdwf_s, *qc_s, *qwpcx_s, *qkdst_s;
 
+  // The statement has written to the store: every list read on demand from a
+  // table it names drops the rows it keeps in memory.
+  void StoreWritten(const QString& statement);
+
  private:
   QString connName_;
   QString openError_;
@@ -329,8 +353,6 @@ class TGroupedWrites {
 
 // The one instance, created after the main window and before the login.
 extern TDemoDM* DemoDM;
-// Set by the payer picker when its pick is confirmed.
-extern bool PayerPicked;
 
 // Name of the database file in the program folder.
 inline const QString kDatabaseFile = QStringLiteral("vekDemo.db");

@@ -68,6 +68,14 @@ void TDBGrid::SetDataSource(TDataSource* source) {
   FollowQuery(q->RecNo());
 }
 
+void TDBGrid::FinishEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 void TDBGrid::SetShownFields(const QStringList& fields) {
   shownFields_ = fields;
   ApplyShownFields();

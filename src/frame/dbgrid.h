@@ -23,6 +23,8 @@ class TDBGrid : public QTableView {
   // Shows only these fields (in the query's order); kept when the list
   // reopens.  Empty: every field.
   void SetShownFields(const QStringList& fields);
+  // A cell being edited: its text goes into the row and the edit ends.
+  void FinishEdit();
 
  signals:
   // Enter or a double-click on a row.

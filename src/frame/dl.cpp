@@ -28,8 +28,8 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent) {
   ui.ComboBox1->installEventFilter(this);
   if (ui.ComboBox1->lineEdit()) ui.ComboBox1->lineEdit()->installEventFilter(this);
   ui.Edit1->installEventFilter(this);
-  connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
-  connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn2Click(); }); });
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
 }
 
 bool TFormdl::Execute() {

@@ -18,9 +18,10 @@
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "platform/textformat.h"
 #include "records/entrypage.h"
 #include "records/loadreceipt.h"
-#include "platform/textformat.h"
+#include "records/receipt.h"
 
 namespace tessaly {
 QString AddTrailingSlash(const QString& path) { return path.endsWith('/') ? path : path + '/'; }
@@ -119,6 +120,9 @@ void TReceiptPdf::AddFirstPage(int index, const QString& xh) {
 void TReceiptPdf::MenuItem3Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // The receipts as the store holds them now, each read again as it is
+  // written (see the batch print).
+  list->DropReadRows();
   TReceiptPrint::CheckListAmountsFit();
   // A missing or broken template stops the run before any file is touched.
   print_->LoadTemplateOrStop();
@@ -135,6 +139,7 @@ void TReceiptPdf::MenuItem3Click() {
   int i = 0;
   for (list->First(); !list->Eof(); list->Next(), ++i) {
     progress.Step(i + 1);
+    list->ReadRowAgain(list->RecNo());
     TReceiptPrint::EmptyPrintTable();
     const QString number = list->FieldByName("xh").AsString();
     QString xh = number;
@@ -164,14 +169,13 @@ void TReceiptPdf::MenuItem3Click() {
 }
 
 void TReceiptPdf::BitBtn39Click() {
-  auto& u = page_->ui;
-  if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
-  if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
+  page_->CheckRequired(false);
   page_->SettleAmounts(true);
-  print_->CheckAmountsFit();
+  const TReceipt receipt = page_->ReadReceipt();
+  TReceiptPrint::CheckAmountsFit(receipt);
   print_->LoadTemplateOrStop();
   PrepareExportFolders();
-  const QString xh = u.Edit13->text();
+  const QString& xh = receipt.number;
   DeleteFirstPageFiles(xh);
   print_->BitBtn10Click();
   ExportPageFiles(xh);
@@ -179,7 +183,7 @@ void TReceiptPdf::BitBtn39Click() {
   images_->RemoveAllEntries();
   AddFirstPage(0, xh);
   images_->ReleaseRefresh();
-  WritePdfAndShowFolder(FileNamePart(u.ComboBox1->currentText()) + '_' + FileNamePart(xh) +
+  WritePdfAndShowFolder(FileNamePart(receipt.payer) + '_' + FileNamePart(xh) +
                         QStringLiteral(".PDF"));
 }
 

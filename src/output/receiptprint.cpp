@@ -18,6 +18,7 @@
 #include "platform/textformat.h"
 #include "records/entrypage.h"
 #include "records/loadreceipt.h"
+#include "records/receipt.h"
 
 namespace tessaly {
 namespace {
@@ -109,31 +110,31 @@ TReceiptPrint::TReceiptPrint(TEntryPage* page, TReport* report) : page_(page), r
 QString TReceiptPrint::TemplatePath() { return TemplateFilePath(); }
 
 void TReceiptPrint::BitBtn10Click() {
-  auto& u = page_->ui;
   page_->SaveNamesToSettings();
-  if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
-  if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
+  page_->CheckRequired(false);
   page_->SettleAmounts(false);
-  if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("请点击新增按钮！"), nullptr);
-  CheckAmountsFit();
+  const TReceipt receipt = page_->ReadReceipt();
+  if (receipt.number.isEmpty()) StopWith(QStringLiteral("请点击新增按钮！"), nullptr);
+  CheckAmountsFit(receipt);
   EmptyPrintTable();
-  InsertPrintRow();
+  InsertPrintRow(receipt);
 }
 
 void TReceiptPrint::print2Click() {
   // The names of a stored receipt print with it but stay out of the
   // settings: a batch leaves the office's names for the next new receipt.
   page_->SettleAmounts(false);
-  CheckAmountsFit();
-  InsertPrintRow();
+  const TReceipt receipt = page_->ReadReceipt();
+  CheckAmountsFit(receipt);
+  InsertPrintRow(receipt);
 }
 
-void TReceiptPrint::CheckAmountsFit() {
-  auto& u = page_->ui;
+void TReceiptPrint::CheckAmountsFit(const TReceipt& receipt) {
   QStringList texts;
-  for (QLineEdit* box : {u.Edit3, u.Edit4, u.Edit5, u.Edit6, u.Edit8, u.Edit42}) texts << box->text();
+  for (size_t i = 0; i < 4; ++i) texts << receipt.items[i].amount;
+  texts << receipt.total << receipt.items[4].amount;
   const QString beyond = AmountBeyondTheForm(texts);
-  if (!beyond.isEmpty()) RefuseAmount(u.Edit13->text(), beyond);
+  if (!beyond.isEmpty()) RefuseAmount(receipt.number, beyond);
 }
 
 void TReceiptPrint::CheckListAmountsFit() {
@@ -167,67 +168,66 @@ void TReceiptPrint::EmptyPrintTable() {
   up->ExecSQL();
 }
 
-void TReceiptPrint::InsertPrintRow() {
-  auto& u = page_->ui;
+void TReceiptPrint::InsertPrintRow(const TReceipt& r) {
   TQuery* q = DemoDM->qins;
   q->Close();
   q->SQL.Clear();
   AddInsertStatement(q);
 
-  auto num = [](QLineEdit* box) { return StrToFloat(box->text()); };
-  q->ParamByName("xh").SetInteger(StrToInt(u.Edit13->text()));
-  q->ParamByName("sddh").SetString(u.Edit2->text());
-  q->ParamByName("jkdw").SetString(u.ComboBox1->currentText());
-  QDateTime drq = StrToDateTime(u.Edit1->text());
+  // The values in the order of the fill, which decides which conversion
+  // error is reported first.
+  const auto& rows = r.items;
+  q->ParamByName("xh").SetInteger(StrToInt(r.number));
+  q->ParamByName("sddh").SetString(r.manualNumber);
+  q->ParamByName("jkdw").SetString(r.payer);
+  QDateTime drq = StrToDateTime(r.date);
   q->ParamByName("drq").SetDateTime(drq);
-  QComboBox* contents[] = {u.ComboBox2, u.ComboBox3, u.ComboBox4, u.ComboBox5};
   for (int i = 0; i < 4; ++i)
-    q->ParamByName(QStringLiteral("kxnr%1").arg(i + 1)).SetString(contents[i]->currentText());
-  QLineEdit* amounts[] = {u.Edit3, u.Edit4, u.Edit5, u.Edit6};
+    q->ParamByName(QStringLiteral("kxnr%1").arg(i + 1)).SetString(rows[i].content);
   for (int i = 0; i < 4; ++i)
-    q->ParamByName(QStringLiteral("je%1").arg(i + 1)).SetFloat(static_cast<double>(num(amounts[i])));
-  q->ParamByName("hjje").SetFloat(static_cast<double>(num(u.Edit8)));
+    q->ParamByName(QStringLiteral("je%1").arg(i + 1))
+        .SetFloat(static_cast<double>(StrToFloat(rows[i].amount)));
+  q->ParamByName("hjje").SetFloat(static_cast<double>(StrToFloat(r.total)));
 
-  SetCells(q, AmountDigitCells(num(u.Edit3), false), "xx", "");
-  SetCells(q, AmountDigitCells(num(u.Edit4), false), "xx", "_2");
-  SetCells(q, AmountDigitCells(num(u.Edit5), false), "xx", "_3");
-  SetCells(q, AmountDigitCells(num(u.Edit6), false), "xx", "_4");
-  PlaceCells total = AmountDigitCells(num(u.Edit8), true);
+  // Digit cells: rows 1 to 4 end in "", "_2", "_3", "_4", the total in "_5"
+  // (with its capitals), row 5 in "_6".
+  for (int i = 0; i < 4; ++i)
+    SetCells(q, AmountDigitCells(StrToFloat(rows[i].amount), false), "xx",
+             i == 0 ? QString() : QStringLiteral("_%1").arg(i + 1));
+  PlaceCells total = AmountDigitCells(StrToFloat(r.total), true);
   SetCells(q, total, "xx", "_5");
   SetCells(q, CapitalCells(total), "dx", "_5");
-  SetCells(q, AmountDigitCells(num(u.Edit42), false), "xx", "_6");
+  SetCells(q, AmountDigitCells(StrToFloat(rows[4].amount), false), "xx", "_6");
 
-  q->ParamByName("bz").SetString(u.Edit14->text());
-  QRadioButton* radios[] = {u.rb1, u.rb2, u.rb3, u.rb4};
-  const char* marks[] = {"xjfs", "zpfs", "xykfs", "qtfs"};
-  q->ParamByName("jffs").SetString(page_->PaymentMethod());
-  q->ParamByName("kj").SetString(u.Edit9->text());
-  q->ParamByName("jz").SetString(u.Edit10->text());
-  q->ParamByName("cn").SetString(u.Edit11->text());
-  q->ParamByName("jsr").SetString(u.Edit12->text());
-  q->ParamByName("pyzjh").SetString(PinyinInitials(u.ComboBox1->currentText()));
+  q->ParamByName("bz").SetString(r.remark);
+  q->ParamByName("jffs").SetString(r.payment);
+  q->ParamByName("kj").SetString(r.accountant);
+  q->ParamByName("jz").SetString(r.bookkeeper);
+  q->ParamByName("cn").SetString(r.cashier);
+  q->ParamByName("jsr").SetString(r.payee);
+  q->ParamByName("pyzjh").SetString(PinyinInitials(r.payer));
   q->ParamByName("nf").SetString(drq.date().toString(QStringLiteral("yyyy")));
   q->ParamByName("yf").SetString(drq.date().toString(QStringLiteral("MM")));
   q->ParamByName("rq").SetString(drq.date().toString(QStringLiteral("dd")));
-  for (int i = 0; i < 4; ++i)
-    q->ParamByName(marks[i]).SetString(radios[i]->isChecked() ? QStringLiteral("√") : QStringLiteral(" "));
+  // The payment marks: "√" in the column of the receipt's method, a blank in the others.
+  const char* marks[] = {"xjfs", "zpfs", "xykfs", "qtfs"};
+  for (size_t i = 0; i < 4; ++i)
+    q->ParamByName(marks[i]).SetString(r.payment == PaymentMethods()[i] ? QStringLiteral("√")
+                                                                        : QStringLiteral(" "));
   q->ParamByName("gsbt").SetString(GlobalSettings->strdjbt);
-  QLineEdit* items[] = {u.Edit25, u.Edit26, u.Edit27, u.Edit28};
-  QLineEdit* quantities[] = {u.Edit29, u.Edit30, u.Edit31, u.Edit32};
-  QLineEdit* prices[] = {u.Edit33, u.Edit34, u.Edit35, u.Edit36};
-  QComboBox* units[] = {u.ComboBox6, u.ComboBox7, u.ComboBox8, u.ComboBox9};
-  for (int i = 0; i < 4; ++i) q->ParamByName(QStringLiteral("bh%1").arg(i + 1)).SetString(items[i]->text());
   for (int i = 0; i < 4; ++i)
-    SetNumberOrEmpty(q->ParamByName(QStringLiteral("sl%1").arg(i + 1)), quantities[i]->text());
+    q->ParamByName(QStringLiteral("bh%1").arg(i + 1)).SetString(rows[i].item);
   for (int i = 0; i < 4; ++i)
-    SetNumberOrEmpty(q->ParamByName(QStringLiteral("dj%1").arg(i + 1)), prices[i]->text());
+    SetNumberOrEmpty(q->ParamByName(QStringLiteral("sl%1").arg(i + 1)), rows[i].quantity);
   for (int i = 0; i < 4; ++i)
-    q->ParamByName(QStringLiteral("dw%1").arg(i + 1)).SetString(units[i]->currentText());
-  q->ParamByName("bh5").SetString(u.Edit38->text());
-  q->ParamByName("dw5").SetString(u.ComboBox11->currentText());
-  SetNumberOrEmpty(q->ParamByName("sl5"), u.Edit40->text());
-  SetNumberOrEmpty(q->ParamByName("dj5"), u.Edit41->text());
-  SetNumberOrEmpty(q->ParamByName("je5"), u.Edit42->text());
+    SetNumberOrEmpty(q->ParamByName(QStringLiteral("dj%1").arg(i + 1)), rows[i].price);
+  for (int i = 0; i < 4; ++i)
+    q->ParamByName(QStringLiteral("dw%1").arg(i + 1)).SetString(rows[i].unit);
+  q->ParamByName("bh5").SetString(rows[4].item);
+  q->ParamByName("dw5").SetString(rows[4].unit);
+  SetNumberOrEmpty(q->ParamByName("sl5"), rows[4].quantity);
+  SetNumberOrEmpty(q->ParamByName("dj5"), rows[4].price);
+  SetNumberOrEmpty(q->ParamByName("je5"), rows[4].amount);
   q->ExecSQL();
 }
 
@@ -265,6 +265,10 @@ void TReceiptPrint::BitBtn35Click() {
 void TReceiptPrint::MenuItem1Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  // The receipts as the store holds them now; each is read again as it is
+  // loaded, so one another program changes or deletes during the run is
+  // printed as stored or stops the run.
+  list->DropReadRows();
   CheckListAmountsFit();
   // A batch is printed from its preview: a missing or broken template stops
   // it before the walk.
@@ -276,6 +280,7 @@ void TReceiptPrint::MenuItem1Click() {
   int n = 0;
   for (list->First(); !list->Eof(); list->Next()) {
     progress.Step(++n);
+    list->ReadRowAgain(list->RecNo());
     page_->BitBtn1Click();
     LoadReceiptToEntry(*page_);
     print2Click();

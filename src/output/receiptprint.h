@@ -1,8 +1,8 @@
 #pragma once
 // Printing the receipt on the entry page: the fill of the print table
 // (BitBtn10), the preview (BitBtn2), the print on save (BitBtn35) and the
-// template designer (BitBtn4).  The handlers work on the entry page through
-// its public controls.
+// template designer (BitBtn4).  The handlers take the receipt off the entry
+// page as a value (TEntryPage::ReadReceipt) and print that.
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -12,6 +12,7 @@ namespace tessaly {
 
 class TEntryPage;
 class TReport;
+struct TReceipt;
 
 // Reads the print table through qkdst, as the report shows it.
 std::vector<QVariantMap> ReadPrintTable();
@@ -40,7 +41,7 @@ class TReceiptPrint {
   // or total it cannot show stops the run with a message naming the receipt
   // and the limit, before the print table or any file changes.  Texts that
   // are no numbers pass; their conversion reports them.
-  void CheckAmountsFit();  // the receipt on the entry page
+  static void CheckAmountsFit(const TReceipt& receipt);
   static void CheckListAmountsFit();  // every receipt of the query list
 
   // report/st.rmf below the program folder, built anew at every run.
@@ -56,8 +57,10 @@ class TReceiptPrint {
  private:
   // Fill, then the template loaded and composed from the rows just written.
   void PrepareReceipt();
-  // One row of the print table from the entry page.
-  void InsertPrintRow();
+  // One row of the print table from the receipt: its texts as they stand,
+  // its numbers converted (a text that is no number raises the conversion
+  // error), the title from the settings.
+  static void InsertPrintRow(const TReceipt& receipt);
   TEntryPage* page_;
   TReport* report_;
 };

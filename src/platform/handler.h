@@ -2,9 +2,11 @@
 // Handlers of the windows run inside RunHandler: a failed input check throws
 // SilentStop after it has shown its message, and any other error is shown in
 // the default error dialog.  No exception ever crosses Qt code.
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace tessaly {
 
@@ -30,6 +32,23 @@ class EConvertError : public AppError {
 // Runs fn; SilentStop ends it quietly, any other exception is shown in the
 // default error dialog.  Returns false when fn did not run to its end.
 bool RunHandler(const std::function<void()>& fn);
+
+// The one way a window wires a signal to its handler: the handler runs inside
+// RunHandler, so a stop ends it quietly and an error reaches the default
+// error dialog.  handler is a member function of receiver taking no
+// arguments (Wire(ui.BitBtn1, &QPushButton::clicked, this,
+// &TEntryPage::BitBtn1Click)), or a callable taking none that names the
+// handler it runs.  The signal's own arguments are not passed on.
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
+QMetaObject::Connection Wire(Sender* sender, Signal signal, Receiver* receiver, Handler handler) {
+  if constexpr (std::is_member_function_pointer_v<Handler>) {
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+      RunHandler([receiver, handler] { (receiver->*handler)(); });
+    });
+  } else {
+    return QObject::connect(sender, signal, receiver, [handler] { RunHandler(handler); });
+  }
+}
 
 // Shows text in the default error dialog (stop icon, application title, a
 // full stop added when the text ends without one).

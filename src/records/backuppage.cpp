@@ -12,10 +12,8 @@ namespace tessaly {
 
 TBackupPage::TBackupPage(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
-  connect(ui.SpeedButton36, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { SpeedButton36Click(); }); });
-  connect(ui.BitBtn26, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { BitBtn26Click(); }); });
+  Wire(ui.SpeedButton36, &QPushButton::clicked, this, &TBackupPage::SpeedButton36Click);
+  Wire(ui.BitBtn26, &QPushButton::clicked, this, &TBackupPage::BitBtn26Click);
 }
 
 void TBackupPage::SpeedButton36Click() {

@@ -55,7 +55,7 @@ TDateButton* AttachDateButton(QLineEdit* box, QPushButton* button, QWidget* next
   button->setFocusPolicy(Qt::ClickFocus);
   button->setText(QStringLiteral(">>>"));
   button->setVisible(box->hasFocus());
-  QObject::connect(button, &QPushButton::clicked, link, [link] { RunHandler([link] { link->Click(); }); });
+  Wire(button, &QPushButton::clicked, link, &TDateButton::Click);
   return link;
 }
 

@@ -58,6 +58,19 @@ QString RowAmountText(long double product) {
   return FloatToStr(RoundToPlaces(2, amount));
 }
 
+// Writes the text into the box only when it differs, as typing would.
+void Put(QLineEdit* box, const QString& text) {
+  if (box->text() != text) box->setText(text);
+}
+
+void Put(QComboBox* box, const QString& text) {
+  if (box->currentText() != text) SetComboText(box, text);
+}
+
+// What a load shows for an empty amount or total: the 0 a save or a print
+// would fill in.
+QString OrZero(const QString& text) { return text.isEmpty() ? QStringLiteral("0") : text; }
+
 }  // namespace
 
 void SetComboText(QComboBox* box, const QString& text) {
@@ -67,10 +80,19 @@ void SetComboText(QComboBox* box, const QString& text) {
 
 TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
+  rows_ = {{{ui.Edit25, ui.ComboBox2, ui.Edit29, ui.ComboBox6, ui.Edit33, ui.Edit3, ui.BitBtn29},
+            {ui.Edit26, ui.ComboBox3, ui.Edit30, ui.ComboBox7, ui.Edit34, ui.Edit4, ui.BitBtn30},
+            {ui.Edit27, ui.ComboBox4, ui.Edit31, ui.ComboBox8, ui.Edit35, ui.Edit5, ui.BitBtn31},
+            {ui.Edit28, ui.ComboBox5, ui.Edit32, ui.ComboBox9, ui.Edit36, ui.Edit6, ui.BitBtn32},
+            {ui.Edit38, nullptr, ui.Edit40, ui.ComboBox11, ui.Edit41, ui.Edit42, ui.BitBtn33}}};
 
   // Drop-down boxes take typed text as it stands: no completion, no new lines on Enter.
-  for (QComboBox* box : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.ComboBox5,
-                         ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.ComboBox11}) {
+  std::vector<QComboBox*> combos = {ui.ComboBox1};
+  for (const TItemRowControls& row : rows_) {
+    if (row.content) combos.push_back(row.content);
+    combos.push_back(row.unit);
+  }
+  for (QComboBox* box : combos) {
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     // A wheel turned over a box on the way to another one changes nothing.
@@ -79,10 +101,12 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
   // Every box holds one line, pasted text included.
   KeepOnOneLine(this);
 
-  // Change rules.
-  for (QLineEdit* box : {ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit33, ui.Edit34,
-                         ui.Edit35, ui.Edit36})
-    OnRealChange(box, &TEntryPage::comjeClick);
+  // Change rules.  The quantities and prices of rows 1 to 4 run comjeClick
+  // themselves, those of row 5 through their own handlers.
+  for (size_t i = 0; i < 4; ++i) {
+    OnRealChange(rows_[i].quantity, &TEntryPage::comjeClick);
+    OnRealChange(rows_[i].price, &TEntryPage::comjeClick);
+  }
   OnRealChange(ui.Edit40, &TEntryPage::Edit40Change);
   OnRealChange(ui.Edit41, &TEntryPage::Edit41Change);
   OnRealChange(ui.Edit3, &TEntryPage::Edit3Change);
@@ -108,43 +132,38 @@ TEntryPage::TEntryPage(QWidget* parent) : QWidget(parent) {
   OnKey(ui.Edit8, &TEntryPage::Edit8KeyPress);
   OnKey(ui.Edit14, &TEntryPage::Edit14KeyPress);
   // The amount filter sees every character, so no input method composes text there.
-  for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6})
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+  for (size_t i = 0; i < 4; ++i) rows_[i].amount->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-  // Buttons.
-  connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
+  // Buttons.  Saving, printing and the PDF run the main window's hooks.
   OnSave = [this] { BitBtn3Click(); };
-  connect(ui.BitBtn3, &QPushButton::clicked, this, [this] { RunHook(OnSave); });
-  connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHook(OnPreview); });
-  connect(ui.BitBtn4, &QPushButton::clicked, this, [this] { RunHook(OnDesign); });
-  connect(ui.BitBtn39, &QPushButton::clicked, this, [this] { RunHook(OnPdf); });
-  connect(ui.ccbb1, &QCheckBox::toggled, this, [this] { RunHandler([this] { ccbb1Click(); }); });
-  const std::pair<QPushButton*, void (TEntryPage::*)()> pickers[] = {
-      {ui.BitBtn29, &TEntryPage::BitBtn29Click}, {ui.BitBtn30, &TEntryPage::BitBtn30Click},
-      {ui.BitBtn31, &TEntryPage::BitBtn31Click}, {ui.BitBtn32, &TEntryPage::BitBtn32Click},
-      {ui.BitBtn33, &TEntryPage::BitBtn33Click}};
-  for (auto [button, handler] : pickers)
-    connect(button, &QPushButton::clicked, this,
-            [this, fn = handler] { RunHandler([this, fn] { (this->*fn)(); }); });
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TEntryPage::BitBtn1Click);
+  Wire(ui.BitBtn3, &QPushButton::clicked, this, [this] { RunHook(OnSave); });
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, [this] { RunHook(OnPreview); });
+  Wire(ui.BitBtn4, &QPushButton::clicked, this, [this] { RunHook(OnDesign); });
+  Wire(ui.BitBtn39, &QPushButton::clicked, this, [this] { RunHook(OnPdf); });
+  Wire(ui.ccbb1, &QCheckBox::toggled, this, &TEntryPage::ccbb1Click);
+  Wire(ui.BitBtn29, &QPushButton::clicked, this, &TEntryPage::BitBtn29Click);
+  Wire(ui.BitBtn30, &QPushButton::clicked, this, &TEntryPage::BitBtn30Click);
+  Wire(ui.BitBtn31, &QPushButton::clicked, this, &TEntryPage::BitBtn31Click);
+  Wire(ui.BitBtn32, &QPushButton::clicked, this, &TEntryPage::BitBtn32Click);
+  Wire(ui.BitBtn33, &QPushButton::clicked, this, &TEntryPage::BitBtn33Click);
 
   // The payment date's ">>>": shown while the date box or the button has the focus.
   dateButton_ = AttachDateButton(ui.Edit1, ui.BitBtn20, ui.Edit2);
 }
 
 void TEntryPage::RunHook(const std::function<void()>& hook) {
-  RunHandler([&hook] {
-    if (hook) hook();
-  });
+  if (hook) hook();
 }
 
 void TEntryPage::OnRealChange(QLineEdit* box, void (TEntryPage::*handler)()) {
   // QLineEdit reports programmatic writes too; the guard keeps a write of the
   // text the box already holds from running the rule.
   auto last = std::make_shared<QString>(box->text());
-  connect(box, &QLineEdit::textChanged, this, [this, last, handler](const QString& text) {
-    if (text == *last) return;
-    *last = text;
-    RunHandler([this, handler] { (this->*handler)(); });
+  Wire(box, &QLineEdit::textChanged, this, [this, box, last, handler] {
+    if (box->text() == *last) return;
+    *last = box->text();
+    (this->*handler)();
   });
 }
 
@@ -175,31 +194,108 @@ bool TEntryPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// ---------------------------------------------------------------- new receipt
+// ---------------------------------------------------------------- the receipt on the page
 
-void TEntryPage::ClearByName(const QString& name) {
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->objectName().compare(name, Qt::CaseInsensitive) != 0) continue;
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(QString());
-    else if (auto* combo = qobject_cast<QComboBox*>(w)) SetComboText(combo, QString());
-    return;
+TReceipt TEntryPage::ReadReceipt() const {
+  TReceipt r;
+  r.number = ui.Edit13->text();
+  r.manualNumber = ui.Edit2->text();
+  r.payer = ui.ComboBox1->currentText();
+  r.date = ui.Edit1->text();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const TItemRowControls& c = rows_[i];
+    TReceiptItem& item = r.items[i];
+    item.item = c.item->text();
+    if (c.content) item.content = c.content->currentText();
+    item.quantity = c.quantity->text();
+    item.unit = c.unit->currentText();
+    item.price = c.price->text();
+    item.amount = c.amount->text();
   }
+  r.total = ui.Edit8->text();
+  r.capitals = ui.Edit7->text();
+  r.remark = ui.Edit14->text();
+  r.payment = PaymentMethod();
+  r.accountant = ui.Edit9->text();
+  r.bookkeeper = ui.Edit10->text();
+  r.cashier = ui.Edit11->text();
+  r.payee = ui.Edit12->text();
+  return r;
 }
 
+void TEntryPage::ShowReceipt(const TReceipt& r) {
+  // In the order of the load's copy.  Of the change rules only the amounts'
+  // and the quantities' and prices' run here, so the order that matters is
+  // theirs: the amounts of rows 1-4 and the total come before the quantities
+  // and prices, the amount of row 5 after them.
+  Put(ui.ComboBox1, r.payer);
+  Put(ui.Edit1, r.date);
+  Put(ui.Edit2, r.manualNumber);
+  Put(ui.Edit13, r.number);
+  for (size_t i = 0; i < 4; ++i) Put(rows_[i].content, r.items[i].content);
+  for (size_t i = 0; i < 4; ++i) Put(rows_[i].amount, r.items[i].amount);
+  Put(ui.Edit8, r.total);
+  Put(ui.Edit14, r.remark);
+  // The radio whose caption is the method, byte for byte; any other text
+  // leaves the radios as they are.
+  for (QRadioButton* radio : {ui.rb1, ui.rb2, ui.rb3, ui.rb4})
+    if (r.payment == radio->text()) radio->setChecked(true);
+  Put(ui.Edit9, r.accountant);
+  Put(ui.Edit10, r.bookkeeper);
+  Put(ui.Edit11, r.cashier);
+  Put(ui.Edit12, r.payee);
+  for (size_t i = 0; i < 4; ++i) Put(rows_[i].unit, r.items[i].unit);
+  for (size_t i = 0; i < 4; ++i) Put(rows_[i].item, r.items[i].item);
+  for (size_t i = 0; i < 4; ++i) Put(rows_[i].quantity, r.items[i].quantity);
+  for (size_t i = 0; i < 4; ++i) Put(rows_[i].price, r.items[i].price);
+  const TItemRowControls& last = rows_[4];
+  Put(last.item, r.items[4].item);
+  Put(last.quantity, r.items[4].quantity);
+  Put(last.unit, r.items[4].unit);
+  Put(last.price, r.items[4].price);
+  Put(last.amount, r.items[4].amount);
+
+  // The quantities and prices recomputed every amount; put the stored amounts
+  // back (a typed amount of a row without quantity and price would read 0
+  // otherwise), then the stored total, which the amounts' rule rewrote.  An
+  // empty amount or total shows 0 at once, as a save or a print would fill
+  // it: filled there, it would run the amounts' rule over the stored total.
+  for (size_t i = 0; i < rows_.size(); ++i) Put(rows_[i].amount, OrZero(r.items[i].amount));
+  Put(ui.Edit8, OrZero(r.total));
+}
+
+void TEntryPage::CheckRequired(bool withNumber) {
+  if (ui.ComboBox1->currentText().isEmpty())
+    StopWith(QStringLiteral("交款单位不能为空！"), ui.ComboBox1);
+  if (withNumber && ui.Edit13->text().isEmpty())
+    StopWith(QStringLiteral("自动单据NO不能为空！"), ui.Edit13);
+  if (ui.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), ui.Edit1);
+}
+
+void TEntryPage::SaveNamesToSettings() { KeepNamesInSettings(ReadReceipt()); }
+
+// ---------------------------------------------------------------- new receipt
+
 void TEntryPage::BitBtn1Click() {
-  loaded_.clear();
-  loadedKey_ = QVariant();
-  // 1. Boxes edit1..edit12 and combobox1..combobox12, found by name; a name
-  //    that no box bears is skipped.
-  for (int i = 1; i <= 12; ++i) ClearByName(QStringLiteral("edit%1").arg(i));
-  for (int i = 1; i <= 12; ++i) ClearByName(QStringLiteral("combobox%1").arg(i));
-  // 2. Item names and the row-5 amount.
-  for (QLineEdit* box : {ui.Edit25, ui.Edit26, ui.Edit27, ui.Edit28, ui.Edit38, ui.Edit42})
+  loaded_.reset();
+  // 1. The boxes named edit1..edit12 and combobox1..combobox12 (there is no
+  //    combobox10 nor combobox12): payer, date, manual number, the amounts of
+  //    rows 1 to 4, the capitals, the total, the four names, the hidden
+  //    contents and the units.  The lists keep their lines.
+  for (QLineEdit* box : {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7,
+                         ui.Edit8, ui.Edit9, ui.Edit10, ui.Edit11, ui.Edit12})
     box->setText(QString());
+  SetComboText(ui.ComboBox1, QString());
+  for (const TItemRowControls& row : rows_) {
+    if (row.content) SetComboText(row.content, QString());
+    SetComboText(row.unit, QString());
+  }
+  // 2. Item names and the row-5 amount.
+  for (const TItemRowControls& row : rows_) row.item->setText(QString());
+  rows_[4].amount->setText(QString());
   // 3. Quantities, then unit prices, to "0", each running its rule when it changes.
-  for (QLineEdit* box : {ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit40, ui.Edit33,
-                         ui.Edit34, ui.Edit35, ui.Edit36, ui.Edit41})
-    box->setText(QStringLiteral("0"));
+  for (const TItemRowControls& row : rows_) row.quantity->setText(QStringLiteral("0"));
+  for (const TItemRowControls& row : rows_) row.price->setText(QStringLiteral("0"));
   // 4.
   ui.Edit7->setText(QString());
   ui.Edit14->setText(QString());
@@ -230,44 +326,42 @@ void TEntryPage::BitBtn1Click() {
 // ---------------------------------------------------------------- amounts and total
 
 void TEntryPage::comjeClick() {
-  // Each box's own change rule runs inside its own handler guard.
-  for (QLineEdit* box : {ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit33, ui.Edit34,
-                         ui.Edit35, ui.Edit36, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6,
-                         ui.Edit8, ui.Edit40, ui.Edit41})
+  // Each box's own change rule runs inside its own handler guard.  The
+  // quantities and prices of rows 1 to 4, their amounts, the total, then the
+  // quantity and price of row 5; the row-5 amount is not filled.
+  std::vector<QLineEdit*> zeroFill;
+  for (size_t i = 0; i < 4; ++i) zeroFill.push_back(rows_[i].quantity);
+  for (size_t i = 0; i < 4; ++i) zeroFill.push_back(rows_[i].price);
+  for (size_t i = 0; i < 4; ++i) zeroFill.push_back(rows_[i].amount);
+  zeroFill.insert(zeroFill.end(), {ui.Edit8, rows_[4].quantity, rows_[4].price});
+  for (QLineEdit* box : zeroFill)
     if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
   // Products and sum in extended precision; the first text that is not a
   // number ends the rule where it stands.
   try {
-    const struct {
-      QLineEdit *amount, *quantity, *price;
-    } rows[] = {{ui.Edit3, ui.Edit29, ui.Edit33},
-                {ui.Edit4, ui.Edit30, ui.Edit34},
-                {ui.Edit5, ui.Edit31, ui.Edit35},
-                {ui.Edit6, ui.Edit32, ui.Edit36},
-                {ui.Edit42, ui.Edit40, ui.Edit41}};
-    for (const auto& row : rows) {
+    for (const TItemRowControls& row : rows_) {
       long double product = StrToFloat(row.quantity->text()) * StrToFloat(row.price->text());
       row.amount->setText(RowAmountText(product));
     }
     long double sum = 0;
-    for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
-      sum += StrToFloat(box->text());
+    for (const TItemRowControls& row : rows_) sum += StrToFloat(row.amount->text());
     ui.Edit8->setText(RowAmountText(sum));
   } catch (const EConvertError&) {
   }
 }
 
 void TEntryPage::ZeroEmptyAmounts(bool withTotal) {
-  for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
-    if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+  for (const TItemRowControls& row : rows_)
+    if (row.amount->text().isEmpty()) row.amount->setText(QStringLiteral("0"));
   if (withTotal && ui.Edit8->text().isEmpty()) ui.Edit8->setText(QStringLiteral("0"));
 }
 
 void TEntryPage::SettleAmounts(bool withTotal) {
   // By value, not by the digits after a point: the row-5 box takes any
   // number text, "125e-3" as well as "0.125".
-  for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42}) {
-    if (LeftAsLoaded(box)) continue;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (AmountLeftAsLoaded(i)) continue;
+    QLineEdit* box = rows_[i].amount;
     long double value = 0;
     if (!TryStrToFloat(box->text(), value)) continue;
     const double amount = static_cast<double>(value);
@@ -282,8 +376,8 @@ void TEntryPage::BitBtn5Click() {
     // Each row counts with the cents it is saved and printed with (see
     // SettleAmounts), so the total shown is the total stored and printed.
     long double sum = 0;
-    for (QLineEdit* box : {ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit42})
-      sum += RoundToPlaces(2, static_cast<double>(StrToFloat(box->text())));
+    for (const TItemRowControls& row : rows_)
+      sum += RoundToPlaces(2, static_cast<double>(StrToFloat(row.amount->text())));
     ui.Edit8->setText(FloatToStr(sum));
     double total = static_cast<double>(StrToFloat(ui.Edit8->text()));
     ui.Edit8->setText(FormatFloat00(RoundToPlaces(2, total)));
@@ -401,17 +495,16 @@ void TEntryPage::PayerLookup() {
   q->ParamByName(QStringLiteral("pyzjh")).SetString(pattern);
   q->ParamByName(QStringLiteral("jkdwmc")).SetString(pattern);
   q->Open();
-  PayerPicked = false;
   if (q->RecordCount() == 0) {
     // No hit: the typed name stays as a new unit.
     FocusAndSelect(ui.Edit2);
     return;
   }
+  // Several rows: the picker's modal result says whether the operator confirmed.
   bool picked = q->RecordCount() == 1;
   if (!picked) {
     ModalUse<TFormdcjkdw> dialog(Formdcjkdw, window());
-    dialog.Exec();
-    picked = PayerPicked;
+    picked = dialog.Exec() == TFormdcjkdw::kConfirmed;
   }
   SetComboText(ui.ComboBox1, picked ? q->FieldByName(QStringLiteral("jkdwmc")).AsString() : QString());
   q->Close();
@@ -419,18 +512,7 @@ void TEntryPage::PayerLookup() {
 }
 
 void TEntryPage::PickItem(int row) {
-  struct Row {
-    QLineEdit* name;
-    QComboBox* content;
-    QComboBox* unit;
-    QLineEdit* quantity;
-  };
-  const Row rows[] = {{ui.Edit25, ui.ComboBox2, ui.ComboBox6, ui.Edit29},
-                      {ui.Edit26, ui.ComboBox3, ui.ComboBox7, ui.Edit30},
-                      {ui.Edit27, ui.ComboBox4, ui.ComboBox8, ui.Edit31},
-                      {ui.Edit28, ui.ComboBox5, ui.ComboBox9, ui.Edit32},
-                      {ui.Edit38, nullptr, ui.ComboBox11, ui.Edit40}};
-  const Row& r = rows[row - 1];
+  const TItemRowControls& r = rows_[size_t(row - 1)];
 
   TQuery* q = DemoDM->qdcwp;
   q->Close();
@@ -449,7 +531,7 @@ void TEntryPage::PickItem(int row) {
   ModalUse<TFormdcwpxx> dialog(Formdcwpxx, window());
   if (dialog.Exec() != TFormdcwpxx::kConfirmed) return;
   // A search without rows leaves nothing current: its fields read as empty texts.
-  r.name->setText(q->FieldByName(QStringLiteral("bh")).AsString());
+  r.item->setText(q->FieldByName(QStringLiteral("bh")).AsString());
   if (r.content) SetComboText(r.content, QString());
   SetComboText(r.unit, q->FieldByName(QStringLiteral("dw")).AsString());
   FocusAndSelect(r.quantity);
@@ -473,31 +555,20 @@ QString TEntryPage::PaymentMethod() const {
 
 // ---------------------------------------------------------------- loaded receipt
 
-QString TEntryPage::ShownText(const TReceiptColumn& column) const {
-  return column.value == TReceiptValue::Payment ? PaymentMethod() : BoxText(column.control);
-}
-
 void TEntryPage::KeepLoadedRow(const QVariant& key, const std::vector<QVariant>& stored) {
-  loadedKey_ = key;
-  loaded_.clear();
+  loaded_ = TLoadedRow{key, ReadReceipt(), stored, stored};
+}
+
+const QVariant* TEntryPage::StoredIfLeftAsLoaded(const TReceipt& now, size_t i) const {
   const std::vector<TReceiptColumn>& columns = ReceiptColumns();
-  for (size_t i = 0; i < columns.size() && i < stored.size(); ++i) {
-    const TReceiptColumn& c = columns[i];
-    if (c.value == TReceiptValue::Integer || c.value == TReceiptValue::Initials) continue;
-    loaded_.push_back({&c, ShownText(c), stored[i]});
-  }
+  if (!loaded_ || i >= columns.size() || i >= loaded_->stored.size()) return nullptr;
+  const TReceiptColumn& c = columns[i];
+  if (c.value == TReceiptValue::Integer || c.value == TReceiptValue::Initials) return nullptr;
+  return c.Text(now) == c.Text(loaded_->shown) ? &loaded_->stored[i] : nullptr;
 }
 
-const QVariant* TEntryPage::StoredIfLeftAsLoaded(const TReceiptColumn& column) const {
-  for (const TLoadedColumn& l : loaded_)
-    if (l.column == &column) return ShownText(column) == l.shown ? &l.stored : nullptr;
-  return nullptr;
-}
-
-bool TEntryPage::LeftAsLoaded(const QLineEdit* box) const {
-  for (const TLoadedColumn& l : loaded_)
-    if (box->objectName() == QLatin1String(l.column->control)) return box->text() == l.shown;
-  return false;
+bool TEntryPage::AmountLeftAsLoaded(size_t i) const {
+  return loaded_ && rows_[i].amount->text() == loaded_->shown.items[i].amount;
 }
 
 }  // namespace tessaly

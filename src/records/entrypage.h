@@ -10,19 +10,26 @@
 // already holds runs nothing.  "Clicking" a hidden button from code is a direct
 // call of its handler.
 //
-// Saving, printing and the PDF are not the page's own: the buttons call the
-// hooks below, which the main window sets.
+// The receipt on the page is a value (TReceipt): ReadReceipt is the one place
+// that reads it off the controls, ShowReceipt the one place that puts a
+// stored one onto them.  Saving, printing and the PDF work on that value;
+// saving is the page's own (BitBtn3Click), printing and the PDF run the hooks
+// below, which the main window sets.
 #include <QChar>
 #include <QHash>
 #include <QVariant>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "records/receipt.h"
 #include "ui_tabsheet1.h"
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace tessaly {
 
@@ -30,13 +37,14 @@ namespace tessaly {
 void SetComboText(QComboBox* box, const QString& text);
 
 class TDateButton;
-struct TReceiptColumn;
 
 class TEntryPage : public QWidget {
   Q_OBJECT
  public:
   explicit TEntryPage(QWidget* parent = nullptr);
 
+  // The generated form.  Tests drive its controls as the operator does; the
+  // program outside the page uses the operations below.
   Ui::TabSheet1 ui;
 
   // ---- hooks set by the main window (nothing happens while one is empty)
@@ -46,16 +54,36 @@ class TEntryPage : public QWidget {
   std::function<void()> OnDesign;   // "设计报表" (BitBtn4)
   std::function<void()> OnPdf;      // "生成PDF文件" (BitBtn39)
 
+  // ---- the receipt on the page
+  // The receipt the controls hold, every value as its box shows it; the
+  // payment method is the caption of the checked radio.
+  TReceipt ReadReceipt() const;
+  // Puts a stored receipt onto the controls as a load does (after "新增"):
+  // each box takes its text only when it differs, as typing would, so the
+  // change rules run as they go; the stored amounts and total are written
+  // once more at the end (an empty one as "0"), since the quantities and
+  // prices recompute them.  The radio whose caption is the payment method is
+  // checked; a method no radio carries leaves the radios as they are.  The
+  // capitals follow the total.
+  void ShowReceipt(const TReceipt& receipt);
+  // The checks before the receipt leaves the page: the payer unit, then (for
+  // the save) the receipt number, then the payment date must not be empty; a
+  // text of blanks passes.  A failed check shows its message, puts the focus
+  // into its box and stops.
+  void CheckRequired(bool withNumber);
+
   // ---- save
   void BitBtn3Click();   // "保存": the receipt into wy_djb
   // The four names (Edit9..Edit12) into the settings, saved at once; the save
   // and the print fill run it before their checks.
   void SaveNamesToSettings();
-  // A column's value as the save writes it, read from its box.
-  QVariant SavedValue(const TReceiptColumn& column) const;
-  // The text of the page's line or drop-down box of that object name.
-  QString BoxText(const char* control) const;
   void FillPayerList();  // ComboBox1's list from wy_jkdwb, text emptied
+  // The five unit boxes' lists: the distinct units of the collection items;
+  // their texts emptied.
+  void FillUnitLists();
+  // Ticks "点保存直接打印" when the setting ss_dy is "是" (its click handler
+  // then saves the setting again); any other value leaves the box as it is.
+  void PresetPrintOnSave();
 
   // ---- new receipt, amounts and total
   void BitBtn1Click();  // "新增"
@@ -114,41 +142,56 @@ class TEntryPage : public QWidget {
 
   // ---- a stored receipt loaded for editing (LoadReceiptToEntry)
   // Remembers the row a load has just put on the page: its key (iid), each
-  // column's stored value (in ReceiptColumns() order) and what its box shows
-  // now.  A save then replaces that row, and only it, even where another
-  // stored receipt bears the same number.  "新增" forgets it.
+  // column's stored value (in ReceiptColumns() order) and the receipt the
+  // page shows now.  A save then replaces that row, and only it, even where
+  // another stored receipt bears the same number, and writes back the stored
+  // value of every column whose box still shows what the load put there, so
+  // a receipt saved again unchanged keeps every digit, NULL and text the
+  // page cannot show as it was.  The receipt number and the initials are
+  // always taken from the page.  "新增" forgets the row.
   void KeepLoadedRow(const QVariant& key, const std::vector<QVariant>& stored);
-  // The stored value of a column whose box still shows what the load put
-  // there, null when the operator changed it or no receipt was loaded.  The
-  // save writes such a value as it was stored, so a receipt saved again
-  // unchanged keeps every digit, NULL and text the page cannot show as it
-  // was.  The receipt number and the initials are always taken from the page.
-  const QVariant* StoredIfLeftAsLoaded(const TReceiptColumn& column) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls of one item row.
+  struct TItemRowControls {
+    QLineEdit* item;
+    QComboBox* content;  // hidden; none in row 5
+    QLineEdit* quantity;
+    QComboBox* unit;
+    QLineEdit* price;
+    QLineEdit* amount;
+    QPushButton* picker;  // ">>>"
+  };
+  // The loaded row a save writes back (KeepLoadedRow).
+  struct TLoadedRow {
+    QVariant key;                  // iid
+    TReceipt shown;                // the receipt as the load left it on the page
+    std::vector<QVariant> stored;  // each column's stored value, in ReceiptColumns() order
+    // The row as the store holds it (every column, ReceiptColumns() order):
+    // a save replaces the row only while the store still holds it so.
+    std::vector<QVariant> inStore;
+  };
+
   using KeyHandler = void (TEntryPage::*)(QChar&);
   void OnKey(QWidget* box, KeyHandler handler);
   void OnRealChange(QLineEdit* box, void (TEntryPage::*handler)());
-  void ClearByName(const QString& name);
   void AmountChanged(QLineEdit* box);
   void AmountFilter(QChar& key);
   void PickItem(int row);
-  void RunHook(const std::function<void()>& hook);
-  // What the page shows for a column: its box's text, or the payment method.
-  QString ShownText(const TReceiptColumn& column) const;
-  // True when the box holds a loaded column and still shows what the load put there.
-  bool LeftAsLoaded(const QLineEdit* box) const;
+  static void RunHook(const std::function<void()>& hook);
+  // The stored value of column number i of ReceiptColumns() when the receipt
+  // now on the page still shows what the load put there; null otherwise.
+  const QVariant* StoredIfLeftAsLoaded(const TReceipt& now, size_t i) const;
+  // True when a load put the amount of row i (from 0) there and it is unchanged.
+  bool AmountLeftAsLoaded(size_t i) const;
 
-  struct TLoadedColumn {
-    const TReceiptColumn* column;
-    QString shown;
-    QVariant stored;
-  };
-  std::vector<TLoadedColumn> loaded_;  // empty unless a load put the receipt there
-  QVariant loadedKey_;                 // iid of the loaded row; null for a new receipt
+  // The five item rows' controls, row 1 first: every rule that walks the
+  // rows walks this list.
+  std::array<TItemRowControls, kItemRows> rows_;
+  std::optional<TLoadedRow> loaded_;  // set by a load, forgotten by "新增"
   QHash<QObject*, KeyHandler> keyHandlers_;
   TDateButton* dateButton_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/textformat.h"
 #include "records/entrypage.h"
+#include "records/receipt.h"
 #include "records/receiptcolumns.h"
 
 namespace tessaly {
@@ -50,21 +51,10 @@ void InOneTransaction(Fn fn) {
   }
 }
 
-}  // namespace
-
-void TEntryPage::SaveNamesToSettings() {
-  GlobalSettings->kjy = ui.Edit9->text();
-  GlobalSettings->jzy = ui.Edit10->text();
-  GlobalSettings->cny = ui.Edit11->text();
-  GlobalSettings->jsry = ui.Edit12->text();
-  GlobalSettings->SaveSettings();
-}
-
-// A column's value as the save writes it, read from its box; a text that does
-// not convert raises the conversion error.
-QVariant TEntryPage::SavedValue(const TReceiptColumn& column) const {
-  if (column.value == TReceiptValue::Payment) return PaymentMethod();
-  const QString text = BoxText(column.control);
+// A column's value as the save writes it, read from the receipt; a text that
+// does not convert raises the conversion error.
+QVariant SavedValue(const TReceipt& receipt, const TReceiptColumn& column) {
+  const QString& text = column.Text(receipt);
   switch (column.value) {
     case TReceiptValue::Integer: return QVariant::fromValue(qint64(StrToInt(text)));
     case TReceiptValue::Number:
@@ -76,25 +66,58 @@ QVariant TEntryPage::SavedValue(const TReceiptColumn& column) const {
   }
 }
 
-QString TEntryPage::BoxText(const char* control) const {
-  QWidget* box = findChild<QWidget*>(QLatin1String(control));
-  if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
-  if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
-  throw AppError(QStringLiteral("No box %1 on the entry page").arg(QLatin1String(control)));
+// Adds the payer unit with its pinyin initials to wy_jkdwb when no unit of
+// that name is there yet.
+void AddPayerUnit(const QString& payer) {
+  TQuery* cx = DemoDM->qcx;
+  cx->Close();
+  cx->SQL.Clear();
+  cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "));
+  cx->ParamByName("jkdwmc").SetString(payer);
+  cx->Open();
+  if (cx->FieldByName("expr1001").AsInteger() == 0) {
+    TQuery* up = DemoDM->qup;
+    up->Close();
+    up->SQL.Clear();
+    up->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"));
+    up->ParamByName("pyzjh").SetString(PinyinInitials(payer));
+    up->ParamByName("jkdwmc").SetString(payer);
+    up->ExecSQL();
+  }
+  cx->Close();
 }
 
-void TEntryPage::BitBtn3Click() {
-  auto& u = ui;
-  SaveNamesToSettings();
+// The stored receipt with key iid, its columns in ReceiptColumns() order;
+// empty when the store holds no row with that key.
+std::vector<QVariant> StoredReceipt(const QVariant& iid) {
+  TQuery* cx = DemoDM->qcx;
+  cx->Close();
+  cx->SQL.Clear();
+  cx->SQL.Add(QStringLiteral("select * from wy_djb where iid= :iid "));
+  cx->ParamByName("iid").value = iid;
+  cx->Open();
+  std::vector<QVariant> row;
+  if (!cx->IsEmpty())
+    for (const TReceiptColumn& c : ReceiptColumns()) row.push_back(cx->FieldByName(QString::fromLatin1(c.name)).Value());
+  cx->Close();
+  return row;
+}
 
-  if (u.ComboBox1->currentText().isEmpty()) StopWith(QStringLiteral("交款单位不能为空！"), u.ComboBox1);
-  if (u.Edit13->text().isEmpty()) StopWith(QStringLiteral("自动单据NO不能为空！"), u.Edit13);
-  if (u.Edit1->text().isEmpty()) StopWith(QStringLiteral("交款日期不能为空！"), u.Edit1);
+bool SameStoredRow(const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].isNull() != b[i].isNull() || (!a[i].isNull() && a[i] != b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void TEntryPage::BitBtn3Click() {
+  SaveNamesToSettings();
+  CheckRequired(true);
   SettleAmounts(true);
-  bool noItem = true;
-  for (QLineEdit* item : {u.Edit25, u.Edit26, u.Edit27, u.Edit28, u.Edit38})
-    noItem = noItem && item->text().isEmpty();
-  if (noItem) StopWith(QStringLiteral("征收项目不能全为空！"), nullptr);
+  const TReceipt receipt = ReadReceipt();
+  if (!receipt.HasItem()) StopWith(QStringLiteral("征收项目不能全为空！"), nullptr);
 
   // Every value is read before anything is written, and the replace runs as
   // one transaction: a value that does not convert never costs the stored
@@ -103,10 +126,10 @@ void TEntryPage::BitBtn3Click() {
   const std::vector<TReceiptColumn>& columns = ReceiptColumns();
   std::vector<QVariant> values;
   std::vector<bool> kept;
-  for (const TReceiptColumn& c : columns) {
-    const QVariant* stored = StoredIfLeftAsLoaded(c);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const QVariant* stored = StoredIfLeftAsLoaded(receipt, i);
     kept.push_back(stored != nullptr);
-    values.push_back(stored ? *stored : SavedValue(c));
+    values.push_back(stored ? *stored : SavedValue(receipt, columns[i]));
   }
   const qint64 xh = values.front().toLongLong();  // the list starts with xh, read from the page
   TQuery* ins = DemoDM->qins;
@@ -130,15 +153,25 @@ void TEntryPage::BitBtn3Click() {
   }
 
   QVariant savedKey;
+  std::vector<QVariant> savedRow;
+  bool loadedRowWent = false;
+  const QVariant loadedKey = loaded_ ? loaded_->key : QVariant();
   InOneTransaction([&] {
-    if (!loadedKey_.isNull()) {
+    if (!loadedKey.isNull()) {
       // A receipt loaded with 修改 replaces its own row: another stored
-      // receipt under the same number stays.
+      // receipt under the same number stays.  A row deleted, saved again or
+      // changed since the load (by this or another program) is left alone:
+      // replacing it would bring a deleted receipt back, store a second one
+      // under its number, or undo the other change.
+      if (!SameStoredRow(StoredReceipt(loadedKey), loaded_->inStore)) {
+        loadedRowWent = true;
+        return;
+      }
       TQuery* up = DemoDM->qup;
       up->Close();
       up->SQL.Clear();
       up->SQL.Add(QStringLiteral("delete from wy_djb where iid= :iid "));
-      up->ParamByName("iid").value = loadedKey_;
+      up->ParamByName("iid").value = loadedKey;
       up->ExecSQL();
       ins->ExecSQL();
       TQuery* cx = DemoDM->qcx;
@@ -148,6 +181,7 @@ void TEntryPage::BitBtn3Click() {
       cx->Open();
       savedKey = cx->FieldByName("expr1001").Value();
       cx->Close();
+      savedRow = StoredReceipt(savedKey);
       return;
     }
     TQuery* cx = DemoDM->qcx;
@@ -167,31 +201,41 @@ void TEntryPage::BitBtn3Click() {
     cx->Close();
     ins->ExecSQL();
   });
+  if (loadedRowWent)
+    StopWith(QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！"), nullptr);
   // The page now holds the row just written: saved again (after a failed
   // print on save), it replaces that row.
-  if (!loadedKey_.isNull()) loadedKey_ = savedKey;
-
-  TQuery* cx = DemoDM->qcx;
-  cx->Close();
-  cx->SQL.Clear();
-  cx->SQL.Add(QStringLiteral("select count(*) as expr1001 from wy_jkdwb where jkdwmc= :jkdwmc "));
-  cx->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
-  cx->Open();
-  if (cx->FieldByName("expr1001").AsInteger() == 0) {
-    TQuery* up = DemoDM->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(QStringLiteral("insert into wy_jkdwb(pyzjh,jkdwmc) values(:pyzjh,:jkdwmc)"));
-    up->ParamByName("pyzjh").SetString(PinyinInitials(u.ComboBox1->currentText()));
-    up->ParamByName("jkdwmc").SetString(u.ComboBox1->currentText());
-    up->ExecSQL();
+  if (!loadedKey.isNull()) {
+    loaded_->key = savedKey;
+    loaded_->inStore = savedRow;
   }
-  cx->Close();
 
-  if (u.ccbb1->isChecked() && OnPrintOnSave) OnPrintOnSave();  // BitBtn35
+  AddPayerUnit(receipt.payer);
+
+  if (ui.ccbb1->isChecked() && OnPrintOnSave) OnPrintOnSave();  // BitBtn35
   BitBtn1Click();
 
   FillPayerList();
+}
+
+void TEntryPage::FillUnitLists() {
+  TQuery* q = DemoDM->qcx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select distinct dw from x_spmcb order by dw "));
+  q->Open();
+  for (const TItemRowControls& row : rows_) {
+    row.unit->clear();
+    row.unit->setEditText(QString());
+  }
+  for (q->First(); !q->Eof(); q->Next())
+    for (const TItemRowControls& row : rows_) row.unit->addItem(q->FieldByName("dw").AsString());
+  for (const TItemRowControls& row : rows_) row.unit->setEditText(QString());
+  q->Close();
+}
+
+void TEntryPage::PresetPrintOnSave() {
+  if (GlobalSettings->ss_dy == QStringLiteral("是") && !ui.ccbb1->isChecked()) ui.ccbb1->click();
 }
 
 void TEntryPage::FillPayerList() {

@@ -3,15 +3,22 @@
 // and the batch commands do, each right after the entry page's "新增".
 #include <QString>
 
+#include "records/receipt.h"
+
 namespace tessaly {
 
 class TEntryPage;
 
-// Copies the current row of the list DemoDM->qwycx onto the entry page's
-// controls, field by field in a fixed order.  Each control takes the field's
-// text only when it differs from what it holds, so the entry page's change
-// rules run as typing would run them.  The list must be open and on the row
-// to copy; it is neither moved nor closed.
+// The current row of the list DemoDM->qwycx as a receipt, each value as the
+// program shows it (numbers in the general form, the date with its time only
+// when it is not midnight, NULL as the empty text).
+TReceipt ListedReceipt();
+
+// Copies the current row of the list DemoDM->qwycx onto the entry page
+// (TEntryPage::ShowReceipt): each control takes the field's text only when it
+// differs from what it holds, so the entry page's change rules run as typing
+// would run them.  The list must be open and on the row to copy; it is
+// neither moved nor closed.
 //
 // A receipt can mix rows priced by quantity and unit price with rows whose
 // amount was typed (quantity and price 0).  The first changed quantity or

@@ -80,16 +80,12 @@ TMasterPage::TMasterPage(QWidget* parent) : QWidget(parent) {
   for (QLineEdit* box : {ui.Edit37, ui.Edit39, ui.Edit19, ui.Edit20}) KeepOnOneLine(box);
   for (TDBGrid* grid : {ui.DBGrid2, ui.DBGrid8, ui.DBGrid4})
     grid->horizontalHeader()->setStretchLastSection(true);
-  auto on = [this](QPushButton* button, void (TMasterPage::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-  };
-  on(ui.BitBtn37, &TMasterPage::BitBtn37Click);
-  on(ui.BitBtn27, &TMasterPage::BitBtn27Click);
-  on(ui.BitBtn36, &TMasterPage::BitBtn36Click);
-  on(ui.BitBtn28, &TMasterPage::BitBtn28Click);
-  on(ui.BitBtn14, &TMasterPage::BitBtn14Click);
-  on(ui.BitBtn15, &TMasterPage::BitBtn15Click);
+  Wire(ui.BitBtn37, &QPushButton::clicked, this, &TMasterPage::BitBtn37Click);
+  Wire(ui.BitBtn27, &QPushButton::clicked, this, &TMasterPage::BitBtn27Click);
+  Wire(ui.BitBtn36, &QPushButton::clicked, this, &TMasterPage::BitBtn36Click);
+  Wire(ui.BitBtn28, &QPushButton::clicked, this, &TMasterPage::BitBtn28Click);
+  Wire(ui.BitBtn14, &QPushButton::clicked, this, &TMasterPage::BitBtn14Click);
+  Wire(ui.BitBtn15, &QPushButton::clicked, this, &TMasterPage::BitBtn15Click);
 }
 
 void TMasterPage::ConnectDataModule() {
@@ -216,7 +212,19 @@ void TMasterPage::BitBtn28Click() {
 
 // ---------------------------------------------------------------- operators
 
+bool TMasterPage::KeepNewOperator() {
+  TQuery* list = DemoDM ? DemoDM->qc : nullptr;
+  if (!list || !list->Inserting()) return true;
+  ui.DBGrid4->FinishEdit();
+  if (RunHandler([list] { list->Post(); }) && !list->Inserting()) return true;
+  if (!CurrentPrompts().AskYesNo(QStringLiteral("新增的操作人员没有保存，要放弃这条记录吗？"))) return false;
+  list->Cancel();
+  return true;
+}
+
 void TMasterPage::BitBtn14Click() {
+  // The list is opened again below: a row typed into the grid goes first.
+  if (!KeepNewOperator()) return;
   if (ui.Edit19->text().isEmpty()) StopWith(QStringLiteral("用户编号不能为空！"));
   if (ui.Edit20->text().isEmpty()) StopWith(QStringLiteral("名称不能为空！"));
   if (ui.Edit21->text().isEmpty()) StopWith(QStringLiteral("密码不能为空！"));

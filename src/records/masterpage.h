@@ -43,6 +43,12 @@ class TMasterPage : public QWidget {
   void BitBtn14Click();  // "保存": add, or change name and password by number
   void BitBtn15Click();  // "删除": delete the current operator's number
 
+  // Before the operator leaves the page, closes the program or saves with
+  // the boxes: a new operator row typed into the grid is stored; when it
+  // cannot be (its refusal is shown), the operator is asked whether to give
+  // it up.  False when the row stays.
+  bool KeepNewOperator();
+
   Ui::TabSheet4 ui;
 
  protected:

@@ -17,12 +17,6 @@ TBrDateForm* BrDateForm = nullptr;
 
 namespace {
 
-// Runs a handler of a dialog from a Qt signal.
-template <typename F>
-auto Guarded(F f) {
-  return [f] { RunHandler(f); };
-}
-
 // Fixed dialog frame: a title bar without buttons, or with the close box only.
 void FixFrame(QDialog* dialog, bool closeBox) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -40,21 +34,15 @@ TFormdcjkdw::TFormdcjkdw(QWidget* parent) : QDialog(parent) {
   FixFrame(this, false);
   DemoDM->qdw7_s->SetTitle(QStringLiteral("jkdwmc"), QStringLiteral("交款单位名称"));
   ui.DBGrid1->Attach(DemoDM->qdw7_s, {QStringLiteral("jkdwmc")});
-  connect(ui.BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
-  connect(ui.BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TFormdcjkdw::BitBtn1Click);
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, &TFormdcjkdw::BitBtn2Click);
   // The grid reports Enter and double-click on a row alike.
-  connect(ui.DBGrid1, &TDBGrid::rowActivated, this, Guarded([this] { DBGrid1DblClick(); }));
+  Wire(ui.DBGrid1, &TDBGrid::rowActivated, this, &TFormdcjkdw::DBGrid1DblClick);
 }
 
-void TFormdcjkdw::BitBtn1Click() {
-  PayerPicked = true;
-  accept();
-}
+void TFormdcjkdw::BitBtn1Click() { done(kConfirmed); }
 
-void TFormdcjkdw::BitBtn2Click() {
-  PayerPicked = false;
-  reject();
-}
+void TFormdcjkdw::BitBtn2Click() { done(kCancelled); }
 
 void TFormdcjkdw::DBGrid1KeyPress(QChar& key) {
   if (key == QChar(13)) BitBtn1Click();
@@ -79,10 +67,10 @@ TFormdcwpxx::TFormdcwpxx(QWidget* parent) : QDialog(parent) {
   DemoDM->qdcwp_s->SetTitle(QStringLiteral("bh"), QStringLiteral("征收项目"));
   DemoDM->qdcwp_s->SetTitle(QStringLiteral("dw"), QStringLiteral("单位"));
   ui.DBGrid1->Attach(DemoDM->qdcwp_s, {QStringLiteral("bh"), QStringLiteral("dw")});
-  connect(ui.BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
-  connect(ui.BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
-  connect(ui.BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(); }));
-  connect(ui.DBGrid1, &TDBGrid::rowActivated, this, Guarded([this] { DBGrid1DblClick(); }));
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TFormdcwpxx::BitBtn1Click);
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, &TFormdcwpxx::BitBtn2Click);
+  Wire(ui.BitBtn3, &QPushButton::clicked, this, &TFormdcwpxx::BitBtn3Click);
+  Wire(ui.DBGrid1, &TDBGrid::rowActivated, this, &TFormdcwpxx::DBGrid1DblClick);
 }
 
 void TFormdcwpxx::showEvent(QShowEvent* event) {
@@ -131,15 +119,15 @@ TBrDateForm::TBrDateForm(QWidget* parent) : QDialog(parent) {
   // Starts on today and does not follow the clock afterwards.
   ui.Calendar->setSelectedDate(QDate::currentDate());
   CalendarChange();
-  connect(ui.Calendar, &QCalendarWidget::selectionChanged, this, Guarded([this] { CalendarChange(); }));
+  Wire(ui.Calendar, &QCalendarWidget::selectionChanged, this, &TBrDateForm::CalendarChange);
   // The calendar reports Enter and a double-click on a day as "activated".
-  connect(ui.Calendar, &QCalendarWidget::activated, this, Guarded([this] { CalendarDblClick(); }));
-  connect(ui.prioryear, &QPushButton::clicked, this, Guarded([this] { prioryearClick(); }));
-  connect(ui.nextyear, &QPushButton::clicked, this, Guarded([this] { nextyearClick(); }));
-  connect(ui.PrevMonthBtn, &QPushButton::clicked, this, Guarded([this] { PrevMonthBtnClick(); }));
-  connect(ui.NextMonthBtn, &QPushButton::clicked, this, Guarded([this] { NextMonthBtnClick(); }));
-  connect(ui.okBtn, &QPushButton::clicked, this, Guarded([this] { okBtnClick(); }));
-  connect(ui.cancelBtn, &QPushButton::clicked, this, Guarded([this] { cancelBtnClick(); }));
+  Wire(ui.Calendar, &QCalendarWidget::activated, this, &TBrDateForm::CalendarDblClick);
+  Wire(ui.prioryear, &QPushButton::clicked, this, &TBrDateForm::prioryearClick);
+  Wire(ui.nextyear, &QPushButton::clicked, this, &TBrDateForm::nextyearClick);
+  Wire(ui.PrevMonthBtn, &QPushButton::clicked, this, &TBrDateForm::PrevMonthBtnClick);
+  Wire(ui.NextMonthBtn, &QPushButton::clicked, this, &TBrDateForm::NextMonthBtnClick);
+  Wire(ui.okBtn, &QPushButton::clicked, this, &TBrDateForm::okBtnClick);
+  Wire(ui.cancelBtn, &QPushButton::clicked, this, &TBrDateForm::cancelBtnClick);
 }
 
 void TBrDateForm::showEvent(QShowEvent* event) {

@@ -5,8 +5,8 @@
 //
 // The two grid pickers show a query of the data module that the caller has
 // just opened; the pick is that query's current row when the dialog closes.
-// The payer picker reports a confirmation through PayerPicked, the item
-// picker through its modal result (6 confirmed, 7 cancelled).
+// Both report a confirmation through their modal result (6 confirmed, 7
+// cancelled), which the caller reads from the dialog's exec.
 #include <QDateTime>
 #include <QDialog>
 
@@ -21,12 +21,15 @@ namespace tessaly {
 class TFormdcjkdw : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int kConfirmed = 6;
+  static constexpr int kCancelled = 7;
+
   explicit TFormdcjkdw(QWidget* parent = nullptr);
 
   Ui::Formdcjkdw ui;
 
-  void BitBtn1Click();  // "确定": PayerPicked := true, close
-  void BitBtn2Click();  // "取消": PayerPicked := false, close
+  void BitBtn1Click();  // "确定": closes with modal result 6
+  void BitBtn2Click();  // "取消": closes with modal result 7
   void DBGrid1KeyPress(QChar& key);
   void DBGrid1DblClick();
 

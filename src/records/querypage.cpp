@@ -25,15 +25,6 @@
 
 namespace tessaly {
 
-namespace {
-
-void OnClick(QPushButton* button, QObject* owner, std::function<void()> handler) {
-  QObject::connect(button, &QPushButton::clicked, owner,
-                   [handler = std::move(handler)] { RunHandler(handler); });
-}
-
-}  // namespace
-
 QList<TPackColumn> TQueryPage::GridColumns() {
   return {
       {"xh", QStringLiteral("自动编号"), 80},    {"sddh", QStringLiteral("手工单号"), 128},
@@ -72,11 +63,31 @@ TQueryPage::TQueryPage(QWidget* parent) : QWidget(parent) {
   AttachDateButton(ui.Edit17, ui.BitBtn18, ui.Edit18);
   AttachDateButton(ui.Edit18, ui.BitBtn19);
 
-  OnClick(ui.BitBtn6, this, [this] { BitBtn6Click(); });
-  OnClick(ui.BitBtn7, this, [this] { BitBtn7Click(); });
-  OnClick(ui.BitBtn34, this, [this] { BitBtn34Click(); });
-  OnClick(ui.BitBtn8, this, [this] { BitBtn8Click(); });
-  OnClick(ui.BitBtn38, this, [this] { BitBtn38Click(); });
+  Wire(ui.BitBtn6, &QPushButton::clicked, this, &TQueryPage::BitBtn6Click);
+  Wire(ui.BitBtn7, &QPushButton::clicked, this, &TQueryPage::BitBtn7Click);
+  Wire(ui.BitBtn34, &QPushButton::clicked, this, &TQueryPage::BitBtn34Click);
+  Wire(ui.BitBtn8, &QPushButton::clicked, this, &TQueryPage::BitBtn8Click);
+  Wire(ui.BitBtn38, &QPushButton::clicked, this, &TQueryPage::BitBtn38Click);
+}
+
+void TQueryPage::ConnectDataModule() { ui.DBGrid1->SetDataSource(DemoDM->qwycx_s); }
+
+void TQueryPage::PresetFilters() {
+  ui.Edit15->clear();
+  ui.Edit16->clear();
+  ui.Edit17->setText(DateToStr(QDate::currentDate().addDays(-30)));
+  ui.Edit18->setText(DateToStr(QDate::currentDate()));
+}
+
+void TQueryPage::OpenList() {
+  QDateTime rq0 = StrToDateTime(ui.Edit17->text()).addDays(-30);
+  TQuery* q = DemoDM->qwycx;
+  q->Close();
+  q->SQL.Clear();
+  q->SQL.Add(QStringLiteral("select * from wy_djb where drq>= :rq0 and drq<= :rq1 order by iid "));
+  q->ParamByName("rq0").SetDateTimeFrom(rq0);
+  q->ParamByName("rq1").SetDateTime(StrToDateTime(ui.Edit18->text()));
+  q->Open();
 }
 
 // ---------------------------------------------------------------- search
@@ -151,6 +162,9 @@ void TQueryPage::BitBtn7Click() {
   if (!list->Active() || list->IsEmpty()) return;
   TEntryPage* entry = EntryPage ? EntryPage() : nullptr;
   if (!entry) return;
+  // The receipt as the store holds it now, not as the list read it: a row
+  // saved again or deleted since stops here, before the page changes.
+  list->ReadRowAgain(list->RecNo());
   // A page change by command: the entry page's own reload does not run.
   if (ShowEntryPage) ShowEntryPage();
   entry->BitBtn1Click();
@@ -163,6 +177,7 @@ void TQueryPage::BitBtn7Click() {
 void TQueryPage::BitBtn34Click() {
   TQuery* list = DemoDM->qwycx;
   if (!list->Active() || list->IsEmpty()) return;
+  list->ReadRowAgain(list->RecNo());
   if (!CurrentPrompts().AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"))) return;
   // The whole key: cut to 32 bits, a key past them would name another receipt.
   const qint64 iid = list->FieldByName(QStringLiteral("iid")).AsInteger();
@@ -172,6 +187,8 @@ void TQueryPage::BitBtn34Click() {
   q->SQL.Add(QStringLiteral("delete from wy_djb where iid= :iid "));
   q->ParamByName(QStringLiteral("iid")).SetInteger(iid);
   q->ExecSQL();
+  // Another program deleted it while the question was up.
+  if (q->RowsAffected() == 0) ShowErrorDialog(kNothingDeleted);
   BitBtn6Click();
 }
 
@@ -264,7 +281,9 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       for (int col = 0; col < columns.size(); ++col)
         if (columns[col].visible) XlsWriteLabel(*file, 0, static_cast<quint16>(col), columns[col].title);
       // The records are read by position: the list's cursor and with it the
-      // grid stay where they are until the export is done.
+      // grid stay where they are until the export is done.  They are read
+      // from the store as the export goes, not from what the grid read.
+      dataSet->DropReadRows();
       QElapsedTimer sinceRepaint;
       sinceRepaint.start();
       for (int record = 0; record < records; ++record) {

@@ -13,6 +13,7 @@
 #include "ui_tabsheet2.h"
 
 class QAction;
+class QListWidget;
 class QMenu;
 
 namespace tessaly {
@@ -33,6 +34,20 @@ class TQueryPage : public QWidget {
   QAction* MenuItem1 = nullptr;  // "批量打印"
   QAction* MenuItem2 = nullptr;  // separator
   QAction* MenuItem3 = nullptr;  // "批量生成PDF"
+
+  // Joins the list DBGrid1 to qwycx_s (after the data module exists).
+  void ConnectDataModule();
+  // The presets of the main window's first showing: both text filters
+  // empty, the dates from 30 days before today (Edit17) to today (Edit18).
+  void PresetFilters();
+  // The loading when the operator turns to the page: every receipt dated
+  // from 30 days before Edit17's date up to Edit18's date, in iid order,
+  // without the text filters; the sum panel stays as it is.  A from-date
+  // that is no date leaves the list as it was, a to-date that is no date
+  // leaves it closed.
+  void OpenList();
+  // The hidden scratch list of the PDF commands (the file listing of Exportone).
+  QListWidget* lbfiles2() const { return ui.lbfiles2; }
 
   // ---- hooks set by the main window ("修改" does nothing while one is empty)
   std::function<TEntryPage*()> EntryPage;  // the entry page

@@ -2,50 +2,52 @@
 
 namespace tessaly {
 
+namespace {
+
+TReceiptColumn Head(const char* name, TReceiptValue value, QString TReceipt::*field) {
+  return {name, value, 0, field, nullptr};
+}
+
+TReceiptColumn Row(const char* name, TReceiptValue value, int row, QString TReceiptItem::*field) {
+  return {name, value, row, nullptr, field};
+}
+
+}  // namespace
+
+const QString& TReceiptColumn::Text(const TReceipt& receipt) const {
+  return row > 0 ? receipt.items[size_t(row - 1)].*itemField : receipt.*field;
+}
+
+QString& TReceiptColumn::Text(TReceipt& receipt) const {
+  return row > 0 ? receipt.items[size_t(row - 1)].*itemField : receipt.*field;
+}
+
 const std::vector<TReceiptColumn>& ReceiptColumns() {
   using enum TReceiptValue;
+  using R = TReceipt;
+  using I = TReceiptItem;
   static const std::vector<TReceiptColumn> columns = {
-      {"xh", "Edit13", Integer},
-      {"sddh", "Edit2", Text},
-      {"jkdw", "ComboBox1", Text},
-      {"drq", "Edit1", DateTime},
-      {"kxnr1", "ComboBox2", Text},
-      {"kxnr2", "ComboBox3", Text},
-      {"kxnr3", "ComboBox4", Text},
-      {"kxnr4", "ComboBox5", Text},
-      {"je1", "Edit3", Amount},
-      {"je2", "Edit4", Amount},
-      {"je3", "Edit5", Amount},
-      {"je4", "Edit6", Amount},
-      {"hjje", "Edit8", Total},
-      {"bz", "Edit14", Text},
-      {"jffs", "", Payment},
-      {"kj", "Edit9", Text},
-      {"jz", "Edit10", Text},
-      {"cn", "Edit11", Text},
-      {"jsr", "Edit12", Text},
-      {"pyzjh", "ComboBox1", Initials},
-      {"sflb6", "ComboBox6", Text},
-      {"sflb7", "ComboBox7", Text},
-      {"sflb8", "ComboBox8", Text},
-      {"sflb9", "ComboBox9", Text},
-      {"bh1", "Edit25", Text},
-      {"bh2", "Edit26", Text},
-      {"bh3", "Edit27", Text},
-      {"bh4", "Edit28", Text},
-      {"sl1", "Edit29", Number},
-      {"sl2", "Edit30", Number},
-      {"sl3", "Edit31", Number},
-      {"sl4", "Edit32", Number},
-      {"dj1", "Edit33", Number},
-      {"dj2", "Edit34", Number},
-      {"dj3", "Edit35", Number},
-      {"dj4", "Edit36", Number},
-      {"bh5", "Edit38", Text},
-      {"sflb10", "ComboBox11", Text},
-      {"sl5", "Edit40", Number},
-      {"dj5", "Edit41", Number},
-      {"je5", "Edit42", Amount},
+      Head("xh", Integer, &R::number),     Head("sddh", Text, &R::manualNumber),
+      Head("jkdw", Text, &R::payer),       Head("drq", DateTime, &R::date),
+      Row("kxnr1", Text, 1, &I::content),  Row("kxnr2", Text, 2, &I::content),
+      Row("kxnr3", Text, 3, &I::content),  Row("kxnr4", Text, 4, &I::content),
+      Row("je1", Amount, 1, &I::amount),   Row("je2", Amount, 2, &I::amount),
+      Row("je3", Amount, 3, &I::amount),   Row("je4", Amount, 4, &I::amount),
+      Head("hjje", Total, &R::total),      Head("bz", Text, &R::remark),
+      Head("jffs", Payment, &R::payment),  Head("kj", Text, &R::accountant),
+      Head("jz", Text, &R::bookkeeper),    Head("cn", Text, &R::cashier),
+      Head("jsr", Text, &R::payee),        Head("pyzjh", Initials, &R::payer),
+      Row("sflb6", Text, 1, &I::unit),     Row("sflb7", Text, 2, &I::unit),
+      Row("sflb8", Text, 3, &I::unit),     Row("sflb9", Text, 4, &I::unit),
+      Row("bh1", Text, 1, &I::item),       Row("bh2", Text, 2, &I::item),
+      Row("bh3", Text, 3, &I::item),       Row("bh4", Text, 4, &I::item),
+      Row("sl1", Number, 1, &I::quantity), Row("sl2", Number, 2, &I::quantity),
+      Row("sl3", Number, 3, &I::quantity), Row("sl4", Number, 4, &I::quantity),
+      Row("dj1", Number, 1, &I::price),    Row("dj2", Number, 2, &I::price),
+      Row("dj3", Number, 3, &I::price),    Row("dj4", Number, 4, &I::price),
+      Row("bh5", Text, 5, &I::item),       Row("sflb10", Text, 5, &I::unit),
+      Row("sl5", Number, 5, &I::quantity), Row("dj5", Number, 5, &I::price),
+      Row("je5", Amount, 5, &I::amount),
   };
   return columns;
 }

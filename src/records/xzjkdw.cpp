@@ -19,10 +19,8 @@ TFormxzjkdw::TFormxzjkdw(QWidget* parent) : QDialog(parent) {
   setSizeGripEnabled(false);
   // The name holds one line, pasted text included.
   KeepOnOneLine(ui.Edit1);
-  connect(ui.BitBtn1, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { BitBtn1Click(); }); });
-  connect(ui.BitBtn2, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { BitBtn2Click(); }); });
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TFormxzjkdw::BitBtn1Click);
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, &TFormxzjkdw::BitBtn2Click);
 }
 
 void TFormxzjkdw::BitBtn1Click() {

@@ -38,12 +38,9 @@ TFormzxbz::TFormzxbz(QWidget* parent) : QDialog(parent) {
   ui.Label4->setText(QStringLiteral("电子邮件：%1").arg(c.email));
   ui.Label5->setText(QStringLiteral("联系电话：%1").arg(c.telephone));
   ui.Label17->installEventFilter(this);
-  connect(ui.BitBtn1, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { BitBtn1Click(); }); });
-  connect(ui.BitBtn2, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { BitBtn2Click(); }); });
-  connect(ui.BitBtn3, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { BitBtn3Click(); }); });
+  Wire(ui.BitBtn1, &QPushButton::clicked, this, &TFormzxbz::BitBtn1Click);
+  Wire(ui.BitBtn2, &QPushButton::clicked, this, &TFormzxbz::BitBtn2Click);
+  Wire(ui.BitBtn3, &QPushButton::clicked, this, &TFormzxbz::BitBtn3Click);
 }
 
 bool TFormzxbz::eventFilter(QObject* watched, QEvent* event) {

@@ -437,8 +437,12 @@ TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
       EXPECT_EQ(Cents(stored[0][kAmountFields[i]].toDouble()), change.rows[i]) << kAmountFields[i];
     EXPECT_EQ(Cents(stored[0]["hjje"].toDouble()), change.total);
 
-    // Listed, summed and loaded again.
-    window->ActivatePage(page);
+    // Listed, summed and loaded again, back on the query page the operator's
+    // way: turning to it lists the receipts anew (the one just saved has a
+    // new row, and the list's old row is gone).
+    page->ui.Edit17->setText("2000-01-01");
+    page->ui.Edit18->setText("2999-12-31");
+    ClickTab(1);
     Search(change.payer);
     ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
     EXPECT_EQ(Cents(SumPanel()), change.total) << SumPanel().toStdString();

@@ -55,10 +55,18 @@ class PayerLookup : public test::EntryFixture {
 };
 
 TEST_F(PayerLookup, NoHitKeepsTheTypedNameAndOpensNothing) {
+  bool picker = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      picker = true;
+      d->reject();
+    }
+  });
   Lookup("xyz");
+  QCoreApplication::processEvents();
   EXPECT_EQ(Payer(), "xyz");
   EXPECT_EQ(Focused(), page->ui.Edit2);
-  EXPECT_FALSE(PayerPicked);
+  EXPECT_FALSE(picker);
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
@@ -117,9 +125,11 @@ TEST_F(PayerLookup, TypedPercentAndUnderscoreMatchThemselves) {
 TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
   QStringList shown, titles;
   QString caption;
+  int result = 0;
   OnModal([&](QDialog* d) {
     auto* picker = qobject_cast<TFormdcjkdw*>(d);
     ASSERT_TRUE(picker);
+    QObject::connect(picker, &QDialog::finished, [&result](int r) { result = r; });
     EXPECT_EQ(Formdcjkdw, picker);
     caption = picker->windowTitle();
     TDBGrid* grid = picker->ui.DBGrid1;
@@ -136,7 +146,7 @@ TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
   EXPECT_EQ(titles, QStringList{"交款单位名称"});
   EXPECT_EQ(shown, (QStringList{"北京大学", "北京理工"}));
   EXPECT_EQ(Payer(), "北京理工");
-  EXPECT_TRUE(PayerPicked);
+  EXPECT_EQ(result, TFormdcjkdw::kConfirmed);
   EXPECT_EQ(Formdcjkdw, nullptr);
   EXPECT_FALSE(DemoDM->qdw7->Active());
   EXPECT_EQ(Focused(), page->ui.Edit2);
@@ -158,8 +168,10 @@ TEST_F(PayerLookup, EmptyBoxListsEveryUnitAndADoubleClickConfirms) {
 
 TEST_F(PayerLookup, CancelEmptiesTheBoxAndEscDoesNothing) {
   bool openAfterEsc = false;
+  int result = 0;
   OnModal([&](QDialog* d) {
     auto* picker = qobject_cast<TFormdcjkdw*>(d);
+    QObject::connect(picker, &QDialog::finished, [&result](int r) { result = r; });
     QTest::keyClick(picker->ui.DBGrid1, Qt::Key_Escape);
     QTest::keyClick(picker, Qt::Key_Escape);
     openAfterEsc = picker->isVisible();
@@ -168,7 +180,7 @@ TEST_F(PayerLookup, CancelEmptiesTheBoxAndEscDoesNothing) {
   Lookup("BJ");
   EXPECT_TRUE(openAfterEsc);
   EXPECT_EQ(Payer(), "");
-  EXPECT_FALSE(PayerPicked);
+  EXPECT_EQ(result, TFormdcjkdw::kCancelled);
   EXPECT_EQ(Focused(), page->ui.Edit2);
 }
 

@@ -50,7 +50,6 @@ void ProgramFolderFixture::CreateSettings() {
 void ProgramFolderFixture::CreateDataModule(bool connect) {
   delete DemoDM;
   DemoDM = new TDemoDM;
-  PayerPicked = false;
   if (connect) {
     DemoDM->ConnectionString = PathOf(kDatabaseFile);
     ASSERT_TRUE(DemoDM->OpenConnection());

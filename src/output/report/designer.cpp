@@ -279,14 +279,14 @@ QLayout* TReportDesigner::BuildToolBar() {
   bar->addWidget(save_);
   bar->addWidget(close_);
 
-  connect(addText_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Text); });
-  connect(addLine_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Line); });
-  connect(addFrame_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Frame); });
-  connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
-  connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { Save(); }); });
-  connect(close_, &QPushButton::clicked, this, [this] { accept(); });
-  connect(zoomBox_, &QComboBox::activated, this,
-          [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
+  Wire(addText_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Text); });
+  Wire(addLine_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Line); });
+  Wire(addFrame_, &QPushButton::clicked, this, [this] { AddItem(TItemKind::Frame); });
+  Wire(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+  Wire(save_, &QPushButton::clicked, this, [this] { Save(); });
+  Wire(close_, &QPushButton::clicked, this, [this] { accept(); });
+  Wire(zoomBox_, &QComboBox::activated, this,
+       [this] { SetZoom(zoomBox_->itemData(zoomBox_->currentIndex()).toDouble()); });
   return bar;
 }
 
@@ -384,7 +384,7 @@ QWidget* TReportDesigner::BuildItemPanel(QWidget* parent) {
     for (const QString& name : FieldsOf(it.text))
       if (!fields.contains(name)) fields << name;
   field_->addItems(fields);
-  connect(insertField_, &QPushButton::clicked, this, [this] { InsertField(); });
+  Wire(insertField_, &QPushButton::clicked, this, [this] { InsertField(); });
   return itemBox_;
 }
 

@@ -193,33 +193,25 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent)
   layout->addWidget(scroll_, 1);
   layout->addWidget(status_);
 
-  connect(zoomBox_, &QComboBox::activated, this, &TReportPreview::ZoomChosen);
-  connect(first_, &QPushButton::clicked, this, [this] { RunHandler([this] { GoToPage(0); }); });
-  connect(prev_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { GoToPage(current_ - 1); }); });
-  connect(next_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { GoToPage(current_ + 1); }); });
-  connect(last_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { GoToPage(report_->PageCount() - 1); }); });
-  connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) {
-    if (v - 1 != current_) GoToPage(v - 1);
+  Wire(zoomBox_, &QComboBox::activated, this, [this] { ZoomChosen(zoomBox_->currentIndex()); });
+  Wire(first_, &QPushButton::clicked, this, [this] { GoToPage(0); });
+  Wire(prev_, &QPushButton::clicked, this, [this] { GoToPage(current_ - 1); });
+  Wire(next_, &QPushButton::clicked, this, [this] { GoToPage(current_ + 1); });
+  Wire(last_, &QPushButton::clicked, this, [this] { GoToPage(report_->PageCount() - 1); });
+  Wire(pageBox_, &QSpinBox::valueChanged, this, [this] {
+    if (pageBox_->value() - 1 != current_) GoToPage(pageBox_->value() - 1);
   });
-  connect(load_, &QPushButton::clicked, this, [this] { RunHandler([this] { LoadClicked(); }); });
-  connect(save_, &QPushButton::clicked, this, [this] { RunHandler([this] { SaveClicked(); }); });
-  connect(find_, &QPushButton::clicked, this, [this] { RunHandler([this] { ShowFindBar(); }); });
-  connect(pageSetup_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { report_->PageSetup(); }); });
-  connect(findNext_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { FindNext(true); }); });
-  connect(findPrev_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { FindNext(false); }); });
-  connect(findText_, &QLineEdit::returnPressed, this,
-          [this] { RunHandler([this] { FindNext(true); }); });
-  connect(findText_, &QLineEdit::textEdited, this, [this] { ClearHit(); });
-  connect(print_, &QPushButton::clicked, this, [this] { RunHandler([this] { PrintClicked(); }); });
-  connect(export_, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { ExportClicked(); }); });
-  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+  Wire(load_, &QPushButton::clicked, this, [this] { LoadClicked(); });
+  Wire(save_, &QPushButton::clicked, this, [this] { SaveClicked(); });
+  Wire(find_, &QPushButton::clicked, this, [this] { ShowFindBar(); });
+  Wire(pageSetup_, &QPushButton::clicked, this, [this] { report_->PageSetup(); });
+  Wire(findNext_, &QPushButton::clicked, this, [this] { FindNext(true); });
+  Wire(findPrev_, &QPushButton::clicked, this, [this] { FindNext(false); });
+  Wire(findText_, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
+  Wire(findText_, &QLineEdit::textEdited, this, [this] { ClearHit(); });
+  Wire(print_, &QPushButton::clicked, this, [this] { PrintClicked(); });
+  Wire(export_, &QPushButton::clicked, this, [this] { ExportClicked(); });
+  Wire(close_, &QPushButton::clicked, this, [this] { accept(); });
 
   status_->setText(QStringLiteral("正在生成报表……"));
   Refresh();

@@ -1,0 +1,315 @@
+// The query page's list against the store: what "修改", "删除", the grid's
+// Ctrl+Delete, the batch commands and the export hand on is the receipt the
+// store holds when they act, also after this program saved a receipt behind
+// the list or another program (a second connection) changed the store; a
+// save of a loaded receipt whose stored row went meanwhile stores nothing.
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "frame/datamod.h"
+#include "frame/dbgrid.h"
+#include "output/report/report.h"
+#include "platform/textformat.h"
+#include "records/masterpage.h"
+#include "records/query_support.h"
+
+using namespace tessaly;
+
+namespace {
+
+const char* const kOther = "another program";
+
+QString ListMessage(int n) {
+  return QStringLiteral("列表中的第%1条记录已不在数据库中，请重新查询.").arg(n);
+}
+
+const QString kSaveRefused = QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！");
+
+}  // namespace
+
+class StaleList : public test::QueryFixture {
+ protected:
+  void SetUp() override {
+    QueryFixture::SetUp();
+    entry->ui.ccbb1->setChecked(false);  // no print on save
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", kOther);
+    other.setDatabaseName(PathOf(kDatabaseFile));
+    ASSERT_TRUE(other.open());
+    // Receipts 1-3, typed and saved as an operator does.
+    for (const char* amount : {"101", "102", "103"}) TypeAndSave(amount);
+    ASSERT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 102}, {3, 103}}));
+    QObject::connect(window->rmkdst, &TReport::PreviewOpened, [this](QWidget* w) {
+      ++previews;
+      QTimer::singleShot(0, w, [w] { w->close(); });
+    });
+    ClickTab(1);
+  }
+  void TearDown() override {
+    QSqlDatabase::database(kOther, false).close();
+    QSqlDatabase::removeDatabase(kOther);
+    QueryFixture::TearDown();
+  }
+
+  void TypeAndSave(const QString& amount) {
+    auto& u = entry->ui;
+    u.ComboBox1->setFocus();
+    u.ComboBox1->setEditText(QString());
+    test::Type(u.ComboBox1, "甲单位");
+    test::Retype(u.Edit25, "水费");
+    test::Retype(u.Edit3, amount);
+    Click(u.BitBtn3);
+  }
+
+  // A statement of the second connection, as another program runs it.
+  void Other(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(kOther, false));
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+  }
+
+  // Every stored receipt as number and total, in number order.
+  QList<QPair<qint64, double>> Stored() {
+    QList<QPair<qint64, double>> out;
+    for (const auto& r : Rows("select xh, hjje from wy_djb order by xh, iid"))
+      out << QPair<qint64, double>{r["xh"].toLongLong(), r["hjje"].toDouble()};
+    return out;
+  }
+
+  // The print table holds the store's amounts: one stored receipt per row.
+  void ExpectPrintTableAsStored() {
+    for (const auto& r : Rows("select xh, je1, hjje from wy_djb_bb")) {
+      const auto stored = Rows("select je1, hjje from wy_djb where xh = ?", {r["xh"]});
+      ASSERT_EQ(stored.size(), 1) << "receipt " << r["xh"].toInt();
+      EXPECT_EQ(r["je1"].toDouble(), stored[0]["je1"].toDouble()) << "receipt " << r["xh"].toInt();
+      EXPECT_EQ(r["hjje"].toDouble(), stored[0]["hjje"].toDouble()) << "receipt " << r["xh"].toInt();
+    }
+  }
+
+  QString BatchPdf() const {
+    return PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF");
+  }
+
+  // Lists every receipt with the from-date box empty, then changes receipt xh
+  // with "修改" and "保存" to amount and turns back to the query page, where
+  // the empty date box stops the reload: the list still holds receipt xh's
+  // old row.  Returns the 1-based place of that row in the list.
+  int ChangeBehindTheList(qint64 xh, const QString& amount) {
+    Search();
+    const int row = static_cast<int>(Listed().indexOf(xh));
+    EXPECT_GE(row, 0);
+    ClickRow(row);
+    Click(page->ui.BitBtn7);
+    EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
+    test::Retype(entry->ui.Edit3, amount);
+    Click(entry->ui.BitBtn3);
+    ClickTab(1);
+    EXPECT_EQ(prompts.LastText(), "'' is not a valid date and time.");
+    QTest::qWait(0);
+    prompts.Clear();
+    return row + 1;
+  }
+
+  bool Shown(const QString& text) const { return prompts.Texts().contains(text); }
+
+  int previews = 0;
+};
+
+// 修改 and 保存 on the old row store no second receipt under its number.
+TEST_F(StaleList, EditOfAReceiptSavedBehindTheListStoresNoSecondOne) {
+  const int place = ChangeBehindTheList(2, "500");
+  ClickRow(place - 1);
+  Click(page->ui.BitBtn7);
+  if (window->pg1->currentWidget() == window->TabSheet1) Click(entry->ui.BitBtn3);
+  QTest::qWait(0);
+  EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 500}, {3, 103}}));
+  EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
+  EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
+
+  // A new search lists the receipt as stored, and 修改 loads it.
+  Search();
+  ClickRow(static_cast<int>(Listed().indexOf(2)));
+  Click(page->ui.BitBtn7);
+  EXPECT_EQ(entry->ui.Edit3->text(), "500");
+}
+
+// The batch print and the batch PDF stop at the old row with the list's
+// message: the print table never holds the old amount, no preview opens and
+// no PDF is written.
+TEST_F(StaleList, BatchRunsStopAtAReceiptSavedBehindTheList) {
+  const int place = ChangeBehindTheList(2, "500");
+  for (QAction* command : {page->MenuItem1, page->MenuItem3}) {
+    SCOPED_TRACE(command->text().toStdString());
+    prompts.Clear();
+    command->trigger();
+    QTest::qWait(0);
+    EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
+    ExpectPrintTableAsStored();
+  }
+  EXPECT_EQ(previews, 0);
+  EXPECT_FALSE(QFile::exists(BatchPdf()));
+  EXPECT_TRUE(shell.folders.isEmpty());
+}
+
+// The export stops there too, instead of writing the old amount.
+TEST_F(StaleList, ExportStopsAtAReceiptSavedBehindTheList) {
+  const int place = ChangeBehindTheList(2, "500");
+  const QString name = PathOf("list.xls");
+  prompts.answers = {name};
+  Click(page->ui.BitBtn8);
+  QTest::qWait(0);
+  EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
+  EXPECT_FALSE(Shown("数据导出完毕！"));
+  EXPECT_FALSE(QFile::exists(name));
+}
+
+// 删除 and the grid's Ctrl+Delete on the old row say so, and delete nothing.
+TEST_F(StaleList, DeleteOfAReceiptSavedBehindTheListSaysSo) {
+  for (bool button : {true, false}) {
+    SCOPED_TRACE(button ? "删除" : "Ctrl+Delete");
+    const int place = ChangeBehindTheList(2, button ? "500" : "600");
+    ClickRow(place - 1);
+    prompts.answers = {true};
+    prompts.Clear();
+    if (button) {
+      Click(page->ui.BitBtn34);
+    } else {
+      page->ui.DBGrid1->setFocus();
+      QTest::keyClick(page->ui.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    }
+    QTest::qWait(0);
+    EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
+    // Refused before the question.
+    for (const test::Box& b : prompts.boxes) EXPECT_NE(b.kind, button ? "yesno" : "okcancel");
+    EXPECT_EQ(Stored().size(), 3);
+  }
+}
+
+// A row that another program deletes while the question is up: the query
+// page's 删除 and the payer grid's Ctrl+Delete delete nothing and say so; the
+// query grid's Ctrl+Delete reads the row again and gives the list's message.
+TEST_F(StaleList, DeleteThatDeletesNothingSaysSo) {
+  const QString nothing = "这条记录已不在数据库中，没有删除任何记录.";
+  auto deleteWhileAsked = [this](const QString& sql) {
+    prompts.answers = {true};
+    prompts.onBox = [this, sql](const test::Box& b) {
+      if (b.kind == "yesno" || b.kind == "okcancel") Other(sql);
+    };
+    prompts.Clear();
+  };
+  Search();
+  ClickRow(2);
+  deleteWhileAsked("delete from wy_djb where xh = 3");
+  Click(page->ui.BitBtn34);
+  QTest::qWait(0);
+  EXPECT_EQ(prompts.Texts(), (QStringList{"您确定要删除你选择的这条记录吗？", nothing}));
+
+  Search();
+  ClickRow(1);
+  deleteWhileAsked("delete from wy_djb where xh = 2");
+  page->ui.DBGrid1->setFocus();
+  QTest::keyClick(page->ui.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  QTest::qWait(0);
+  EXPECT_EQ(prompts.Texts(), (QStringList{"Delete record?", ListMessage(2)}));
+  EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}}));
+
+  QTest::qWait(50);  // the grid's own word on the row it shows empty
+  Search();
+  ClickTab(2);
+  QTest::qWait(50);
+  TDBGrid* payers = window->TabSheet4->ui.DBGrid2;
+  ASSERT_EQ(payers->model()->rowCount(), 1);
+  payers->setCurrentIndex(payers->model()->index(0, 0));
+  deleteWhileAsked("delete from wy_jkdwb");
+  payers->setFocus();
+  QTest::keyClick(payers, Qt::Key_Delete, Qt::ControlModifier);
+  QTest::qWait(0);
+  EXPECT_EQ(prompts.Texts(), (QStringList{"Delete record?", nothing}));
+  prompts.onBox = nullptr;
+}
+
+// Another program changes receipt 2 while the list is painted: 修改 loads
+// the store's amount, and 保存 keeps it.
+TEST_F(StaleList, EditLoadsAnOutsideChange) {
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3}));  // the rows are read
+  page->ui.DBGrid1->viewport()->repaint();
+  Other("update wy_djb set je1 = 999, hjje = 999 where xh = 2");
+  ClickRow(1);
+  Click(page->ui.BitBtn7);
+  EXPECT_EQ(entry->ui.Edit3->text(), "999");
+  EXPECT_EQ(entry->ui.Edit8->text(), "999");
+  Click(entry->ui.BitBtn3);
+  EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 999}, {3, 103}}));
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.Texts().join('|').toStdString();
+}
+
+// A receipt loaded with 修改 whose stored row another program deletes,
+// replaces or changes before 保存: the save stores nothing, says so, and the
+// typed receipt stays on the page.
+TEST_F(StaleList, SaveOfALoadedReceiptWhoseRowWentStoresNothing) {
+  const struct {
+    qint64 xh;
+    const char* meanwhile;
+  } cases[] = {
+      {1, "delete from wy_djb where xh = 1"},
+      {2,
+       "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje) select xh, jkdw, drq, bh1, 777, 777 from wy_djb "
+       "where xh = 2; delete from wy_djb where xh = 2 and hjje = 102"},
+      {3, "update wy_djb set je1 = 999, hjje = 999 where xh = 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    Search();
+    ClickRow(static_cast<int>(Listed().indexOf(c.xh)));
+    Click(page->ui.BitBtn7);
+    ASSERT_EQ(entry->ui.Edit13->text(), QString::number(c.xh));
+    test::Retype(entry->ui.Edit3, "500");
+    for (const QString& sql : QString(c.meanwhile).split("; ")) Other(sql);
+    const auto before = Stored();
+    prompts.Clear();
+    Click(entry->ui.BitBtn3);
+    EXPECT_EQ(prompts.Texts(), QStringList{kSaveRefused});
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(entry->ui.Edit13->text(), QString::number(c.xh));
+    EXPECT_EQ(entry->ui.Edit3->text(), "500");
+    ClickTab(1);
+  }
+}
+
+// Another program that deletes a receipt while a batch run goes through the
+// list has to wait for the run: the run holds the store while it writes the
+// print table, so every receipt it prints or writes is one the store holds,
+// and the delete goes through once the run has ended.
+TEST_F(StaleList, AnotherProgramWaitsForABatchRunToDelete) {
+  const struct {
+    QAction* command;
+    qint64 victim;
+    int printRows;  // the batch PDF keeps only the last receipt's row
+  } cases[] = {{page->MenuItem3, 3, 1}, {page->MenuItem1, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command->text().toStdString());
+    Search();
+    bool tried = false, refused = false;
+    auto hook = QObject::connect(entry->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
+      if (xh != "1" || tried) return;
+      tried = true;
+      QSqlQuery q(QSqlDatabase::database(kOther, false));
+      refused = !q.exec(QString("delete from wy_djb where xh = %1").arg(c.victim));
+    });
+    prompts.Clear();
+    c.command->trigger();
+    QObject::disconnect(hook);
+    QTest::qWait(0);
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(prompts.Texts().filter(QStringLiteral("已不在数据库中")).isEmpty())
+        << prompts.Texts().join('|').toStdString();
+    EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), c.printRows);
+    ExpectPrintTableAsStored();
+    Other(QString("delete from wy_djb where xh = %1").arg(c.victim));
+  }
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(QFile::exists(BatchPdf()));
+}
