@@ -81,7 +81,7 @@ TFormmain::TFormmain() {
   rmkdst = new TReport(this);
   rmkdst->setObjectName("rmkdst");
   rmkdst->SetOwnerWindow(this);
-  rmkdst->SetDataProvider(&ReadPrintTable);
+  rmkdst->SetRowReader(&ReadPrintTableRows);
   JPEGExport1 = new TJPEGExportFilter(this);
   JPEGExport1->setObjectName("JPEGExport1");
   PageImages4 = std::make_unique<TMultiImageList>();

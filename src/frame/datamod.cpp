@@ -238,6 +238,25 @@ void TQuery::Open() {
   Opened(rec, rows_.empty());
 }
 
+void TQuery::ForEachRow(
+    const std::function<void(const QStringList& fields, const std::vector<QVariant>& row)>& take) {
+  Close();
+  QSqlQuery q(owner_->democnn());
+  q.setForwardOnly(true);
+  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
+  Bind(q);
+  if (!q.exec()) throw DbError(q.lastError());
+  const QSqlRecord rec = q.record();
+  QStringList fields;
+  for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+  std::vector<QVariant> row(rec.count());
+  while (q.next()) {
+    for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
+    take(fields, row);
+  }
+  if (q.lastError().isValid()) throw DbError(q.lastError());
+}
+
 void TQuery::Opened(const QSqlRecord& rec, bool empty) {
   for (int i = 0; i < rec.count(); ++i) {
     fields_ << rec.fieldName(i);

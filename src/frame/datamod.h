@@ -123,6 +123,11 @@ class TQuery : public QObject {
   // Runs a select and makes the first row current.  A store that cannot be
   // read to the last row of the result (a damaged page) is an error.
   void Open();
+  // Runs a select and hands each row to take as it is read, keeping none:
+  // a long result read once.  The query stays closed.  A store that cannot
+  // be read to the last row is an error, as for Open.
+  void ForEachRow(
+      const std::function<void(const QStringList& fields, const std::vector<QVariant>& row)>& take);
   // Runs a statement without result rows.  A statement that names the table
   // of a list read on demand drops the rows that list keeps in memory, so
   // they are read again from the store when next used.

@@ -90,15 +90,19 @@ QString AmountBeyondTheForm(const QStringList& texts) {
 }  // namespace
 
 std::vector<QVariantMap> ReadPrintTable() {
-  TQuery* q = DemoDM->qkdst;
-  q->Open();
   std::vector<QVariantMap> rows;
-  for (q->First(); !q->Eof(); q->Next()) {
-    QVariantMap row;
-    for (const QString& f : q->FieldNames()) row[f] = q->FieldByName(f).AsString();
-    rows.push_back(row);
-  }
+  ReadPrintTableRows([&rows](const QVariantMap& row) { rows.push_back(row); });
   return rows;
+}
+
+void ReadPrintTableRows(const std::function<void(const QVariantMap&)>& take) {
+  DemoDM->qkdst->ForEachRow(
+      [&take](const QStringList& fields, const std::vector<QVariant>& values) {
+        QVariantMap row;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+          row[fields[i]] = TField(fields[i], values[size_t(i)]).AsString();
+        take(row);
+      });
 }
 
 TReceiptPrint::TReceiptPrint(TEntryPage* page, TReport* report) : page_(page), report_(report) {}

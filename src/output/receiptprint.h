@@ -5,6 +5,7 @@
 // page as a value (TEntryPage::ReadReceipt) and print that.
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 namespace tessaly {
@@ -15,6 +16,8 @@ struct TReceipt;
 
 // Reads the print table through qkdst, as the report shows it.
 std::vector<QVariantMap> ReadPrintTable();
+// The same rows handed to take one at a time, none kept (the report's rows).
+void ReadPrintTableRows(const std::function<void(const QVariantMap&)>& take);
 
 class TReceiptPrint {
  public:

@@ -50,6 +50,13 @@ bool TSafeFile::Write(const char* data, qint64 size) {
   return true;
 }
 
+bool TSafeFile::Seek(qint64 pos) {
+  if (failed_) return false;
+  errno = 0;
+  if (!file_.seek(pos)) return Fail(FileErrorReason(file_));
+  return true;
+}
+
 bool TSafeFile::Commit() {
   if (failed_) return false;
   if (!file_.isOpen()) return Fail(QStringLiteral("File not open"));

@@ -21,6 +21,8 @@ class TSafeFile {
   bool Open();
   bool Write(const char* data, qint64 size);
   bool Write(const QByteArray& data) { return Write(data.constData(), data.size()); }
+  // Moves to pos to write there (over what was written before).
+  bool Seek(qint64 pos);
   // Flushes, syncs and renames into place.
   bool Commit();
   // Throws the temporary file away; the target is not touched.

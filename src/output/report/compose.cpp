@@ -123,6 +123,13 @@ int AlignFlags(const TReportItem& item) {
 
 }  // namespace
 
+bool ItemDrawsText(const TReportItem& item, const QString& text) {
+  if (item.kind != TItemKind::Text || text.isEmpty()) return false;
+  QRectF r = Units(item.rect.normalized(), QPointF());
+  double pad = item.padding * kUnitsPerMm;
+  return r.adjusted(pad, 0, -pad, 0).width() > 0;
+}
+
 void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& item,
                const QString& text, std::vector<TPageText>* texts) {
   QPointF origin(t.margins.left(), t.margins.top());
@@ -140,11 +147,10 @@ void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& i
       break;
     }
     case TItemKind::Text: {
-      if (text.isEmpty()) break;
+      if (!ItemDrawsText(item, text)) break;
       QRectF r = Units(item.rect.normalized(), origin);
       double pad = item.padding * kUnitsPerMm;
       QRectF inner = r.adjusted(pad, 0, -pad, 0);
-      if (inner.width() <= 0) break;
       QFont f = ItemFont(item.font);
       if (item.shrink && !item.wrap) {
         // Smaller steps until the widest line fits, down to a third of the size.
@@ -193,10 +199,21 @@ void PaintItems(QPainter& painter, const TReportTemplate& t, const ReportRow* ro
 }
 
 TReportPage ComposePage(const TReportTemplate& t, const ReportRow* row) {
+  std::vector<QString> itemTexts;
+  itemTexts.reserve(t.items.size());
+  for (const TReportItem& item : t.items)
+    itemTexts.push_back(item.kind != TItemKind::Text ? QString()
+                        : row                        ? SubstituteFields(item.text, *row)
+                                                     : item.text);
+  return ComposePage(t, itemTexts);
+}
+
+TReportPage ComposePage(const TReportTemplate& t, const std::vector<QString>& itemTexts) {
   TReportPage page;
   page.sizeMm = t.pageSize;
   QPainter painter(&page.picture);
-  PaintAll(painter, t, row, &page.texts);
+  for (size_t i = 0; i < t.items.size(); ++i)
+    PaintItem(painter, t, t.items[i], i < itemTexts.size() ? itemTexts[i] : QString(), &page.texts);
   painter.end();
   SetPaperBounds(page);
   // Reading order: by the millimetre of the top, then from the left.

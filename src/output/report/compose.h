@@ -57,8 +57,15 @@ void PaintItems(QPainter& painter, const TReportTemplate& t, const ReportRow* ro
 void PaintItem(QPainter& painter, const TReportTemplate& t, const TReportItem& item,
                const QString& text, std::vector<TPageText>* texts = nullptr);
 
+// Whether a text item draws text (and lists it among the page's texts): a
+// non-empty text with room inside the item's padding.
+bool ItemDrawsText(const TReportItem& item, const QString& text);
+
 // Composes one page of the template for a row.
 TReportPage ComposePage(const TReportTemplate& t, const ReportRow* row);
+// The same with the texts of the items already filled in, one per item of
+// the template (ignored for lines and frames).
+TReportPage ComposePage(const TReportTemplate& t, const std::vector<QString>& itemTexts);
 // Gives the page's picture the paper as its bounds (a picture otherwise
 // bounds only what it draws).
 void SetPaperBounds(TReportPage& page);

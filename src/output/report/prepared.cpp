@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QtEndian>
+#include <memory>
 
 namespace tessaly {
 namespace {
@@ -18,30 +19,65 @@ QByteArray Hash(QByteArrayView body) {
   return QCryptographicHash::hash(body, QCryptographicHash::Sha256);
 }
 
-}  // namespace
-
-QByteArray PreparedReportBytes(const std::vector<TReportPage>& pages) {
-  QByteArray body;
-  {
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << quint32(pages.size());
-    for (const TReportPage& page : pages) {
-      out << page.sizeMm.width() << page.sizeMm.height();
-      out << QByteArray(page.picture.data(), qsizetype(page.picture.size()));
-      out << quint32(page.texts.size());
-      for (const TPageText& t : page.texts) out << t.text << t.rect;
-    }
-  }
+QByteArray Header(quint64 bodyLength, const QByteArray& hash) {
   QByteArray bytes(kMagic, kMagicSize);
   char number[8];
   qToBigEndian(kVersion, number);
   bytes.append(number, 4);
-  qToBigEndian(quint64(body.size()), number);
+  qToBigEndian(bodyLength, number);
   bytes.append(number, 8);
-  bytes += Hash(body);
-  bytes += body;
+  bytes += hash;
   return bytes;
+}
+
+// The body in pieces, in order: the page count, then each page.
+template <typename Put>
+bool PutBody(const TReportPages& pages, Put put) {
+  auto stream = [](QByteArray* into) {
+    auto out = std::make_unique<QDataStream>(into, QIODevice::WriteOnly);
+    out->setVersion(QDataStream::Qt_6_0);
+    return out;
+  };
+  QByteArray count;
+  *stream(&count) << quint32(pages.size());
+  if (!put(count)) return false;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const TReportPage page = pages[i];
+    QByteArray piece;
+    auto out = stream(&piece);
+    *out << page.sizeMm.width() << page.sizeMm.height();
+    *out << QByteArray(page.picture.data(), qsizetype(page.picture.size()));
+    *out << quint32(page.texts.size());
+    for (const TPageText& t : page.texts) *out << t.text << t.rect;
+    out.reset();
+    if (!put(piece)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QByteArray PreparedReportBytes(const TReportPages& pages) {
+  QByteArray body;
+  PutBody(pages, [&body](const QByteArray& piece) {
+    body += piece;
+    return true;
+  });
+  return Header(quint64(body.size()), Hash(body)) + body;
+}
+
+bool WritePreparedReport(TSafeFile& file, const TReportPages& pages) {
+  // The header names the body's length and hash: written last, over room
+  // kept for it.
+  if (!file.Write(QByteArray(kHeaderSize, '\0'))) return false;
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  quint64 length = 0;
+  const bool written = PutBody(pages, [&](const QByteArray& piece) {
+    hash.addData(piece);
+    length += quint64(piece.size());
+    return file.Write(piece);
+  });
+  return written && file.Seek(0) && file.Write(Header(length, hash.result()));
 }
 
 std::optional<std::vector<TReportPage>> ParsePreparedReport(const QByteArray& bytes,

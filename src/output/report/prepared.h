@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "output/report/compose.h"
+#include "output/report/pages.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -25,7 +27,11 @@ enum class PreparedFault {
   Damaged,  // cut, changed or otherwise unreadable
 };
 
-QByteArray PreparedReportBytes(const std::vector<TReportPage>& pages);
+// Every page is painted in turn, so the file holds the pages as shown.
+QByteArray PreparedReportBytes(const TReportPages& pages);
+// The same bytes written into file page by page, so that no more than a page
+// is held at a time; false when a write fails (file.Reason() tells why).
+bool WritePreparedReport(TSafeFile& file, const TReportPages& pages);
 // The pages of a prepared-report file; nullopt with the fault otherwise.
 std::optional<std::vector<TReportPage>> ParsePreparedReport(const QByteArray& bytes,
                                                             PreparedFault* fault);

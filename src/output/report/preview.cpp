@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "frame/ownfiles.h"
 #include "output/report/prepared.h"
@@ -32,8 +33,8 @@ class TPreviewPage : public QWidget {
     setObjectName(QStringLiteral("pageView"));
     setAutoFillBackground(false);
   }
-  void SetPage(const TReportPage* page, double zoom) {
-    page_ = page;
+  void SetPage(std::optional<TReportPage> page, double zoom) {
+    page_ = std::move(page);
     zoom_ = zoom;
     QSize s = page_ ? PageSize() + QSize(2 * kDesk, 2 * kDesk) : QSize(0, 0);
     setFixedSize(s);
@@ -80,7 +81,7 @@ class TPreviewPage : public QWidget {
   }
 
  private:
-  const TReportPage* page_ = nullptr;
+  std::optional<TReportPage> page_;
   QRectF mark_;
   double zoom_ = 1.0;
 };
@@ -246,18 +247,17 @@ void TReportPreview::ShowNewPages() {
 
 double TReportPreview::EffectiveZoom() const {
   if (zoomMode_ == ZoomMode::Factor || current_ < 0) return zoom_;
-  const TReportPage& page = report_->Pages()[size_t(current_)];
+  const QSizeF paper = report_->Pages().PageSizeMm(size_t(current_));
   double dpmm = logicalDpiX() / 25.4;
   QSize room =
       scroll_->viewport()->size() - QSize(2 * TPreviewPage::kDesk + 4, 2 * TPreviewPage::kDesk + 4);
-  double zw = room.width() / (page.sizeMm.width() * dpmm);
+  double zw = room.width() / (paper.width() * dpmm);
   if (zoomMode_ == ZoomMode::FitWidth) {
     // Leave room for the vertical scroll bar that page width brings along.
-    zw = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) /
-         (page.sizeMm.width() * dpmm);
+    zw = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) / (paper.width() * dpmm);
     return std::max(0.1, zw);
   }
-  double zh = room.height() / (page.sizeMm.height() * dpmm);
+  double zh = room.height() / (paper.height() * dpmm);
   return std::max(0.1, std::min(zw, zh));
 }
 
@@ -292,11 +292,13 @@ void TReportPreview::Refresh() {
   int n = report_->PageCount();
   if (current_ >= n) current_ = n - 1;
   if (current_ < 0 && n > 0) current_ = 0;
-  view_->SetPage(current_ >= 0 ? &report_->Pages()[size_t(current_)] : nullptr, EffectiveZoom());
-  bool marked = hitPage_ >= 0 && hitPage_ == current_ && hitPage_ < n &&
-                hitText_ < int(report_->Pages()[size_t(hitPage_)].texts.size());
-  view_->SetMark(marked ? report_->Pages()[size_t(hitPage_)].texts[size_t(hitText_)].rect
-                        : QRectF());
+  std::optional<TReportPage> page;
+  if (current_ >= 0) page = report_->Pages()[size_t(current_)];
+  bool marked = page && hitPage_ >= 0 && hitPage_ == current_ && hitPage_ < n &&
+                hitText_ < int(page->texts.size());
+  QRectF mark = marked ? page->texts[size_t(hitText_)].rect : QRectF();
+  view_->SetPage(std::move(page), EffectiveZoom());
+  view_->SetMark(mark);
   {
     QSignalBlocker block(pageBox_);
     pageBox_->setRange(n == 0 ? 0 : 1, std::max(n, 0));
@@ -434,37 +436,59 @@ void TReportPreview::ClearHit() {
 
 bool TReportPreview::FindNext(bool forward) {
   const QString needle = findText_->text();
-  const auto& pages = report_->Pages();
+  const TReportPages& pages = report_->Pages();
   if (needle.isEmpty() || pages.empty() || current_ < 0) return false;
-  // Every text of every page in one row; the search walks it round.
-  std::vector<std::pair<int, int>> all;
-  int firstOfCurrent = 0;
-  for (int p = 0; p < int(pages.size()); ++p) {
-    if (p == current_) firstOfCurrent = int(all.size());
-    for (int k = 0; k < int(pages[size_t(p)].texts.size()); ++k) all.emplace_back(p, k);
-  }
-  const int total = int(all.size());
-  int from;  // the position before the first one looked at
-  if (hitPage_ == current_ && hitText_ >= 0) {
-    from = int(std::find(all.begin(), all.end(), std::make_pair(hitPage_, hitText_)) - all.begin());
-  } else if (forward) {
-    from = firstOfCurrent - 1;
-  } else {
-    from = firstOfCurrent + int(pages[size_t(current_)].texts.size());
-  }
+  // The texts of every page in reading order, walked round from the last
+  // hit (or from the current page) to the hit itself.  Only the pages that
+  // hold the text are painted to find it among their texts.
+  const int n = int(pages.size());
   const int step = forward ? 1 : -1;
-  for (int i = 1; i <= total; ++i) {
-    int at = ((from + step * i) % total + total) % total;
-    auto [p, k] = all[size_t(at)];
-    if (!pages[size_t(p)].texts[size_t(k)].text.contains(needle, Qt::CaseInsensitive)) continue;
-    bool wrapped = forward ? from + i >= total : from - i < 0;
-    hitPage_ = p;
-    hitText_ = k;
-    GoToPage(p);
+  // The first text of a page from `from` on (backwards: down), before
+  // `until`, that holds the needle; -1 for none.
+  auto scan = [&](const TReportPage& on, int from, int until) {
+    for (int k = from; k != until; k += step)
+      if (on.texts[size_t(k)].text.contains(needle, Qt::CaseInsensitive)) return k;
+    return -1;
+  };
+  const TReportPage current = pages[size_t(current_)];
+  const int count = int(current.texts.size());
+  const bool fromHit = hitPage_ == current_ && hitText_ >= 0;
+  // The current page is looked at in two parts: after the start now, and up
+  // to the start at the end of the round.
+  const int start = fromHit ? hitText_ + step : (forward ? 0 : count - 1);
+  int page = -1, text = -1;
+  bool wrapped = false;
+  if ((text = scan(current, start, forward ? count : -1)) >= 0) {
+    page = current_;
+  } else {
+    for (int i = 1; i < n && page < 0; ++i) {
+      const int p = ((current_ + step * i) % n + n) % n;
+      if (!pages.PageHasText(size_t(p), needle)) continue;
+      const TReportPage other = pages[size_t(p)];
+      const int k = scan(other, forward ? 0 : int(other.texts.size()) - 1,
+                         forward ? int(other.texts.size()) : -1);
+      if (k < 0) continue;
+      page = p;
+      text = k;
+      wrapped = forward ? p < current_ : p > current_;
+    }
+    if (page < 0) {
+      const int k = scan(current, forward ? 0 : count - 1, start);
+      if (k >= 0) {
+        page = current_;
+        text = k;
+        wrapped = true;
+      }
+    }
+  }
+  if (page >= 0) {
+    hitPage_ = page;
+    hitText_ = text;
+    GoToPage(page);
     QRectF mark = view_->MarkRect();
     scroll_->ensureVisible(int(mark.center().x()), int(mark.center().y()),
                            int(mark.width() / 2) + 40, int(mark.height() / 2) + 40);
-    QString where = QStringLiteral("“%1”在第 %2 页").arg(needle).arg(p + 1);
+    QString where = QStringLiteral("“%1”在第 %2 页").arg(needle).arg(page + 1);
     if (wrapped)
       where += forward ? QStringLiteral("（已从第一页起继续查找）")
                        : QStringLiteral("（已从最后一页起继续查找）");

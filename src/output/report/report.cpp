@@ -47,8 +47,16 @@ TReport::TReport(QObject* parent) : QObject(parent) {}
 TReport::~TReport() = default;
 
 void TReport::SetDataProvider(std::function<ReportRows()> provider) {
-  provider_ = std::move(provider);
+  if (!provider) {
+    reader_ = nullptr;
+    return;
+  }
+  reader_ = [provider = std::move(provider)](const std::function<void(const ReportRow&)>& take) {
+    for (const ReportRow& row : provider()) take(row);
+  };
 }
+
+void TReport::SetRowReader(RowReader reader) { reader_ = std::move(reader); }
 
 QWidget* TReport::OwnerWindow() const {
   if (owner_) return owner_->window();
@@ -97,7 +105,7 @@ void TReport::SetTemplate(const TReportTemplate& t) {
 }
 
 void TReport::ClearPages() {
-  pages_.clear();
+  pages_ = TReportPages();
   pagesFromFile_ = false;
 }
 
@@ -109,14 +117,11 @@ bool TReport::ComposePages() {
     ClearPages();
     try {
       if (!templateError_.isEmpty()) throw AppError(templateError_);
-      ReportRows rows;
-      if (provider_)
-        rows = provider_();
+      TReportPages pages(template_);
+      if (reader_)
+        reader_([&pages](const ReportRow& row) { pages.AddRow(row); });
       else
-        rows.emplace_back();
-      std::vector<TReportPage> pages;
-      pages.reserve(rows.size());
-      for (const ReportRow& row : rows) pages.push_back(ComposePage(template_, &row));
+        pages.AddRow(ReportRow());
       pages_ = std::move(pages);
     } catch (const SilentStop&) {
       throw;
@@ -127,7 +132,7 @@ bool TReport::ComposePages() {
     }
   }
   if (!error.isEmpty()) {
-    pages_.clear();
+    pages_ = TReportPages();
     ShowError(error);
     emit PagesComposed(0);
     return false;
@@ -153,7 +158,7 @@ PrintRequest TReport::Request() const {
     request.pageLayout = *pageSetup_;
   else
     request.pageLayout =
-        LayoutOf(pagesFromFile_ && !pages_.empty() ? pages_.front().sizeMm : template_.pageSize);
+        LayoutOf(pagesFromFile_ && !pages_.empty() ? pages_.PageSizeMm(0) : template_.pageSize);
   request.pageCount = PageCount();
   request.collate = false;
   return request;
@@ -194,7 +199,8 @@ bool TReport::PrintWithDialog() {
       for (int c = 0; c < copies; ++c) order.push_back(p);
   }
 
-  std::vector<TReportPage> pages = pages_;
+  // A copy: the pages stay those printed whatever happens meanwhile.
+  TReportPages pages = pages_;
   QPainter painter;
   if (!painter.begin(printer)) {
     ShowError(QStringLiteral("打印机无法开始打印。"));
@@ -217,10 +223,11 @@ bool TReport::PrintWithDialog() {
 }
 
 bool TReport::SavePreparedReport(const QString& fileName) {
-  QString reason;
-  if (!WriteFileSafely(fileName, PreparedReportBytes(pages_), &reason)) {
-    ShowError(
-        QStringLiteral("无法保存报表文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), reason));
+  // Page by page: a report of thousands of pages is never held whole.
+  TSafeFile file(fileName);
+  if (!file.Open() || !WritePreparedReport(file, pages_) || !file.Commit()) {
+    ShowError(QStringLiteral("无法保存报表文件“%1”：%2")
+                  .arg(QDir::toNativeSeparators(fileName), file.Reason()));
     return false;
   }
   return true;
@@ -255,7 +262,7 @@ bool TReport::LoadPreparedReport(const QString& fileName) {
     }
     return false;
   }
-  pages_ = std::move(*pages);
+  pages_ = TReportPages(std::move(*pages));
   pagesFromFile_ = true;
   preparedName_ = fileName;
   pageSetup_.reset();
@@ -265,7 +272,7 @@ bool TReport::LoadPreparedReport(const QString& fileName) {
 void TReport::ExportPages(TExportFilter& filter, const QString& targetName) {
   if (pages_.empty()) return;
   // A copy: the events that run between pages may compose anew.
-  std::vector<TReportPage> pages = pages_;
+  TReportPages pages = pages_;
   filter.BeginExport(targetName, int(pages.size()));
   try {
     for (size_t i = 0; i < pages.size(); ++i) {

@@ -3,7 +3,7 @@
 // make one page per row; the pages are previewed, printed and exported.
 //
 //   TReport report;
-//   report.SetDataProvider([] { return ReadPrintTable(); });  // re-read at every composition
+//   report.SetRowReader(&ReadPrintTable);  // re-read at every composition
 //   report.LoadTemplate(ProgramDir() + "report/st.rmf");
 //   report.ComposePages();
 //   report.OpenPreview();
@@ -18,6 +18,7 @@
 
 #include "output/report/compose.h"
 #include "output/report/exportfilter.h"
+#include "output/report/pages.h"
 #include "output/report/template.h"
 #include "platform/printing.h"
 
@@ -34,6 +35,11 @@ class TReport : public QObject {
   // std::exception) become composition errors.  Without a provider the
   // template composes one page with empty fields.
   void SetDataProvider(std::function<ReportRows()> provider);
+  // The same, for a data set read row by row: reader hands each row to take
+  // in order, and the row need not outlive the call (a long print table is
+  // never held whole).  Replaces the provider.
+  using RowReader = std::function<void(const std::function<void(const ReportRow&)>& take)>;
+  void SetRowReader(RowReader reader);
   // Parent of the engine's windows (preview, designer, print dialog).
   void SetOwnerWindow(QWidget* window) { owner_ = window; }
 
@@ -59,10 +65,11 @@ class TReport : public QObject {
 
   // Composes every page from the template and the provider's rows, one page
   // per row.  An error is shown in a box captioned "错误" and gives false
-  // with no pages.  Does nothing (false) while a composition runs.
+  // with no pages.  Does nothing (false) while a composition runs.  The
+  // pages keep their rows' field texts and are painted as they are used.
   bool ComposePages();
   int PageCount() const { return int(pages_.size()); }
-  const std::vector<TReportPage>& Pages() const { return pages_; }
+  const TReportPages& Pages() const { return pages_; }
   void ClearPages();
   // True while a composition runs.
   bool Busy() const { return busy_; }
@@ -121,11 +128,11 @@ class TReport : public QObject {
   // What the print and page-setup dialogs are asked for these pages.
   PrintRequest Request() const;
 
-  std::function<ReportRows()> provider_;
+  RowReader reader_;
   TReportTemplate template_;
   QString templateError_;
   QString fileName_;
-  std::vector<TReportPage> pages_;
+  TReportPages pages_;
   bool pagesFromFile_ = false;
   QString preparedName_;
   std::optional<QPageLayout> pageSetup_;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPen>
+#include "output/report/prepared.h"
 #include "output/report/report_support.h"
 
 namespace tessaly {
@@ -105,6 +106,68 @@ TEST_F(DefaultTemplateTest, ReceiptShowsPayerTotalCellsAndCapitals) {
         "北京市海淀区青禾物业管理有限公司", "物业管理费", "11.5", "合计人民币（大写）", "会计：",
         "李会计", "收款人：", "陈收款", "三月份费用，已结清。", "√"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(s))) << s;
+}
+
+// A report's pages are painted when they are asked for, from the texts their
+// rows give the fields: in any order, again and again, past the few kept,
+// each page is the one composed at once from its row, to the byte, and the
+// prepared-report file is the same.
+TEST_F(DefaultTemplateTest, PagesPaintedWhenAskedForAreThoseComposedAtOnce) {
+  TReportTemplate t = report.Template();
+  // Beside the receipt: a field in other case, a missing column, a null
+  // value, and a field with no room inside its padding (drawn nowhere).
+  TReportItem extra;
+  extra.rect = QRectF(0, 250, 100, 8);
+  extra.text = QStringLiteral("备注：[BZ]/[missing]/[none]");
+  t.items.push_back(extra);
+  TReportItem narrow = extra;
+  narrow.rect = QRectF(120, 250, 4, 8);
+  narrow.padding = 2;
+  narrow.text = QStringLiteral("[sddh]号");
+  t.items.push_back(narrow);
+
+  ReportRows rows;
+  for (int i = 0; i < 7; ++i) {
+    ReportRow r = KnownReceipt();
+    r["xh"] = 20080007 + i;
+    r["jkdw"] = QStringLiteral("单位%1").arg(i);
+    r["bz"] = i % 2 ? QStringLiteral("第%1季度").arg(i) : QString();
+    r["none"] = QVariant();
+    if (i == 3) r.remove("sddh");
+    rows.push_back(r);
+  }
+  std::vector<TReportPage> atOnce;
+  for (const ReportRow& r : rows) atOnce.push_back(ComposePage(t, &r));
+
+  TReportPages pages(t);
+  for (const ReportRow& r : rows) pages.AddRow(r);
+  ASSERT_EQ(pages.size(), rows.size());
+  auto bytes = [](const TReportPage& p) { return QByteArray(p.picture.data(), p.picture.size()); };
+  for (size_t i : {6u, 0u, 3u, 3u, 1u, 5u, 2u, 4u, 0u, 6u}) {
+    SCOPED_TRACE(i);
+    const TReportPage page = pages[i];
+    EXPECT_EQ(page.sizeMm, atOnce[i].sizeMm);
+    EXPECT_EQ(bytes(page), bytes(atOnce[i]));
+    EXPECT_EQ(page.texts, atOnce[i].texts);
+    EXPECT_EQ(pages.PageSizeMm(i), atOnce[i].sizeMm);
+  }
+  // Finding without painting knows the pages' texts.
+  for (const char* needle :
+       {"单位3", "季度", "第3季", "sd-0315", "备注：//", "壹", "0315号", "不在"}) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      bool listed = false;
+      for (const TPageText& text : atOnce[i].texts)
+        listed = listed || text.text.contains(QString::fromUtf8(needle), Qt::CaseInsensitive);
+      EXPECT_EQ(pages.PageHasText(i, QString::fromUtf8(needle)), listed) << needle << " " << i;
+    }
+  }
+  const QByteArray file = PreparedReportBytes(TReportPages(atOnce));
+  EXPECT_EQ(PreparedReportBytes(pages), file);
+  // Written page by page, the file has the same bytes.
+  TSafeFile out(Path("pages.rpp"));
+  ASSERT_TRUE(out.Open() && WritePreparedReport(out, pages) && out.Commit())
+      << out.Reason().toStdString();
+  EXPECT_EQ(ReadAll(Path("pages.rpp")), file);
 }
 
 }  // namespace
