@@ -166,7 +166,12 @@ struct Program {
     QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/resources/report/st.rmf"), dir.filePath("report/st.rmf"));
     InstallPrompts(&prompts);
     InstallShell(&shell);
+    // Started here, not after construction: Qt's own statics made on the way
+    // (the SQL driver's connection list) then outlive this object, whose
+    // QApplication still uses them when it is torn down at exit.
+    Start();
   }
+  ~Program() { Stop(); }
   // The start as main() makes it, up to the login dialog's list of operators.
   void Start() {
     Stop();
@@ -212,7 +217,6 @@ struct Program {
 
 Program& P() {
   static Program program;
-  if (!program.window) program.Start();
   return program;
 }
 
