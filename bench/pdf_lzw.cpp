@@ -3,8 +3,8 @@
 // on the same bytes.  Pages: a receipt-like page (white with black strokes),
 // the same page after a JPEG round trip at quality 100 (what the PDF
 // commands really code), and pure noise.
-#include <QBuffer>
 #include <benchmark/benchmark.h>
+#include <QBuffer>
 #include <cstring>
 
 #include "../tests/pdf/pages.h"
@@ -58,7 +58,8 @@ void BM_OurLzw(benchmark::State& state) {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     std::unique_ptr<TLZWEncoderState> lzw;
-    for (int r = 0; r < kH; ++r) LZWEncodeChunk(rgb.data() + size_t(r) * kW * 3, kW * 3, buffer, lzw);
+    for (int r = 0; r < kH; ++r)
+      LZWEncodeChunk(rgb.data() + size_t(r) * kW * 3, kW * 3, buffer, lzw);
     LZWEncodeChunk(nullptr, 0, buffer, lzw);
     benchmark::DoNotOptimize(out.data());
   }
@@ -92,9 +93,12 @@ tmsize_t MemWrite(thandle_t h, void* buf, tmsize_t size) {
 }
 toff_t MemSeek(thandle_t h, toff_t off, int whence) {
   auto* f = static_cast<MemFile*>(h);
-  if (whence == SEEK_SET) f->pos = off;
-  else if (whence == SEEK_CUR) f->pos += off;
-  else f->pos = f->data.size() + off;
+  if (whence == SEEK_SET)
+    f->pos = off;
+  else if (whence == SEEK_CUR)
+    f->pos += off;
+  else
+    f->pos = f->data.size() + off;
   return f->pos;
 }
 int MemClose(thandle_t) { return 0; }
@@ -130,7 +134,11 @@ void BM_LibtiffLzw(benchmark::State& state) {
   state.counters["file_bytes"] = double(file.data.size());
   if (coded < 0) state.SkipWithError("libtiff failed");
 }
-BENCHMARK(BM_LibtiffLzw)->Arg(kReceipt)->Arg(kReceiptJpeg)->Arg(kNoise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffLzw)
+    ->Arg(kReceipt)
+    ->Arg(kReceiptJpeg)
+    ->Arg(kNoise)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -2,10 +2,10 @@
 // receipt-like A4 pages (794 x 1123 at 96 dpi, quality 100, progressive),
 // and the parts of one page: reading its JPEG file, coding it as an image
 // page, and writing the JPEG file in the first place.
+#include <benchmark/benchmark.h>
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "../tests/pdf/pages.h"
 #include "pdf/imagelist.h"
@@ -59,8 +59,7 @@ void BM_WritePdfFromJpegFiles(benchmark::State& state) {
   state.counters["time_per_page"] = benchmark::Counter(
       double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WritePdfFromJpegFiles)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_WritePdfFromJpegFiles)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadJpegPage(benchmark::State& state) {
   const QString path = PageFiles()[0];

@@ -114,7 +114,9 @@ class BenchPrompts : public Prompts {
   void Notice(const QString&, const QString& text, BoxIcon) override { errors << text; }
   bool AskYesNo(const QString&) override { return true; }
   bool AskOkCancel(const QString&, const QString&, BoxIcon) override { return true; }
-  std::optional<QString> InputBox(const QString&, const QString&, const QString& v) override { return v; }
+  std::optional<QString> InputBox(const QString&, const QString&, const QString& v) override {
+    return v;
+  }
   QString SaveFileName(const QString&, const QString&, const QString&, const QString&) override {
     return file;
   }
@@ -163,7 +165,8 @@ struct Program {
                           {store, "--receipts", QString::number(receipts)}) != 0)
       qFatal("the store could not be made");
     QDir(dir.path()).mkpath("report");
-    QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/resources/report/st.rmf"), dir.filePath("report/st.rmf"));
+    QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/resources/report/st.rmf"),
+                dir.filePath("report/st.rmf"));
     InstallPrompts(&prompts);
     InstallShell(&shell);
     // Started here, not after construction: Qt's own statics made on the way

@@ -16,11 +16,16 @@ namespace {
 // characters, ASCII and full-width letters and digits, punctuation, symbols.
 QString MixedText(int chars) {
   const QStringList pieces = {
-      QString::fromUtf8("交款单位"), QString::fromUtf8("北京市朝阳区建国路88号"),
-      QString::fromUtf8("ABC科技有限公司"), QString::fromUtf8("（第３分公司）"),
-      QString::fromUtf8("物业管理费 2024年第二季度"), QString::fromUtf8("③号楼Ⅻ层，β区"),
-      QString::fromUtf8("齐鲁石化·胜利油田"), QString::fromUtf8("兡瓧乂齄"),
-      QString::fromUtf8("ＡＢ１２-Room 305"), QString::fromUtf8("【收款收据】"),
+      QString::fromUtf8("交款单位"),
+      QString::fromUtf8("北京市朝阳区建国路88号"),
+      QString::fromUtf8("ABC科技有限公司"),
+      QString::fromUtf8("（第３分公司）"),
+      QString::fromUtf8("物业管理费 2024年第二季度"),
+      QString::fromUtf8("③号楼Ⅻ层，β区"),
+      QString::fromUtf8("齐鲁石化·胜利油田"),
+      QString::fromUtf8("兡瓧乂齄"),
+      QString::fromUtf8("ＡＢ１２-Room 305"),
+      QString::fromUtf8("【收款收据】"),
   };
   QString text;
   for (int i = 0; text.size() < chars; ++i) text += pieces[i % pieces.size()];
@@ -44,9 +49,8 @@ void BM_PinyinInitialsUnicode(benchmark::State& state) {
 BENCHMARK(BM_PinyinInitialsUnicode)->Arg(16)->Arg(100000);
 
 void BM_AmountToCapitals(benchmark::State& state) {
-  const QStringList amounts = {"10.50",         "0.05",           "1234567890.12",
-                               "100010000.00",  "9999999999.99",  "1.204",
-                               "105.00",        "-10.50",         "12345678901.00"};
+  const QStringList amounts = {"10.50", "0.05",   "1234567890.12", "100010000.00",  "9999999999.99",
+                               "1.204", "105.00", "-10.50",        "12345678901.00"};
   for (auto _ : state)
     for (const QString& a : amounts) benchmark::DoNotOptimize(AmountToCapitals(a));
   state.SetItemsProcessed(state.iterations() * amounts.size());

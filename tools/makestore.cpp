@@ -29,10 +29,14 @@ int main(int argc, char** argv) {
   QString file, password = QStringLiteral("1");
   bool force = false;
   for (int i = 0; i < args.size(); ++i) {
-    if (args[i] == "--password" && i + 1 < args.size()) password = args[++i];
-    else if (args[i] == "--force") force = true;
-    else if (file.isEmpty() && !args[i].startsWith("--")) file = args[i];
-    else return Fail("usage: makestore FILE [--password P] [--force]");
+    if (args[i] == "--password" && i + 1 < args.size())
+      password = args[++i];
+    else if (args[i] == "--force")
+      force = true;
+    else if (file.isEmpty() && !args[i].startsWith("--"))
+      file = args[i];
+    else
+      return Fail("usage: makestore FILE [--password P] [--force]");
   }
   if (file.isEmpty()) return Fail("usage: makestore FILE [--password P] [--force]");
   if (QFile::exists(file)) {
@@ -68,8 +72,10 @@ int main(int argc, char** argv) {
       q.bindValue(":mm", tessaly::HashPassword(password));
       if (!q.exec()) rc = Fail(q.lastError().text());
     }
-    if (rc == 0) db.commit();
-    else db.rollback();
+    if (rc == 0)
+      db.commit();
+    else
+      db.rollback();
     q.finish();
     db.close();
   }

@@ -9,8 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -63,7 +63,8 @@ void Settle() {
 void Shoot(QWidget* around, const QString& name) {
   Settle();
   QRect area = around->window()->frameGeometry().adjusted(-10, -10, 10, 10);
-  if (QWidget* popup = QApplication::activePopupWidget()) area = area.united(popup->geometry().adjusted(-10, -10, 10, 10));
+  if (QWidget* popup = QApplication::activePopupWidget())
+    area = area.united(popup->geometry().adjusted(-10, -10, 10, 10));
   QScreen* screen = QGuiApplication::primaryScreen();
   area = area.intersected(screen->geometry());
   const QString file = QDir(outDir).filePath(name);
@@ -112,9 +113,11 @@ int main(int argc, char** argv) {
   QTemporaryDir scratch;
   const QString folder = scratch.filePath("home/zhangsan_office/.local/share/tessaly");
   QDir().mkpath(folder);
-  for (const char* sub : {"backup_2024", "数据_备份", "report"}) QDir(folder).mkpath(QString::fromUtf8(sub));
+  for (const char* sub : {"backup_2024", "数据_备份", "report"})
+    QDir(folder).mkpath(QString::fromUtf8(sub));
   const QString makestore = QDir(QCoreApplication::applicationDirPath()).filePath("makestore");
-  if (QProcess::execute(makestore, {QDir(folder).filePath(kDatabaseFile), "--password", "1"}) != 0) {
+  if (QProcess::execute(makestore, {QDir(folder).filePath(kDatabaseFile), "--password", "1"}) !=
+      0) {
     std::fprintf(stderr, "the store maker failed\n");
     return 1;
   }
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
     DemoDM->ConnectionString = QDir(folder).filePath(kDatabaseFile);
     if (!DemoDM->OpenConnection()) return 1;
     for (const char* unit : {"人", "份", "度", "本", "次", "kg_g"})
-      Exec("insert into x_spmcb(bh, mc, dw) values(?, '', ?)", {QString::fromUtf8(unit) + "费", QString::fromUtf8(unit)});
+      Exec("insert into x_spmcb(bh, mc, dw) values(?, '', ?)",
+           {QString::fromUtf8(unit) + "费", QString::fromUtf8(unit)});
     for (const char* payer : {"北京大学", "上海交大_分部", "广州市政府"})
       Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values(?, '')", {QString::fromUtf8(payer)});
     Exec("insert into zgxxb(py, zgxm, mm) values('006_a', '张三', '')");

@@ -7,11 +7,11 @@
 #include <QFileSystemModel>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
@@ -104,7 +104,8 @@ QString CheckpointProblem(const QString& path) {
       QSqlQuery q(db);
       if (!q.exec(QStringLiteral("pragma journal_mode"))) {
         problem = q.lastError().text();
-      } else if (q.next() && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+      } else if (q.next() &&
+                 q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
         q.finish();
         // One row: busy, frames in the log, frames checkpointed.
         if (!q.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)")))
@@ -183,7 +184,8 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
   if (problem.isEmpty()) {
     QFile::setPermissions(part, in.permissions());
     errno = 0;
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
+        0)
       problem = QString::fromLocal8Bit(std::strerror(errno));
   }
   if (!problem.isEmpty()) {
@@ -226,7 +228,8 @@ void TFormxtbf::FitFolderBox() {
   // for the cursor behind the last character.
   QStyleOptionFrame frame;
   frame.initFrom(ui.Edit1);
-  const int frameWidth = ui.Edit1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, ui.Edit1);
+  const int frameWidth =
+      ui.Edit1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, ui.Edit1);
   const QMargins margins = ui.Edit1->textMargins();
   int wanted = ui.Edit1->fontMetrics().horizontalAdvance(ui.Edit1->text()) + 2 * frameWidth +
                margins.left() + margins.right() + 8;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include <QFile>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include "frame/storelayout.h"
 #include "platform/handler.h"
@@ -118,7 +118,8 @@ qint64 TField::AsInteger() const {
 
 double TField::AsFloat() const {
   if (value_.isNull()) return 0;
-  if (value_.typeId() == QMetaType::QString) return static_cast<double>(StrToFloat(value_.toString()));
+  if (value_.typeId() == QMetaType::QString)
+    return static_cast<double>(StrToFloat(value_.toString()));
   return value_.toDouble();
 }
 
@@ -215,14 +216,18 @@ void TQuery::Bind(QSqlQuery& q) {
   }
 }
 
+void TQuery::Execute(QSqlQuery& q) {
+  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
+  Bind(q);
+  if (!q.exec()) throw DbError(q.lastError());
+}
+
 void TQuery::Open() {
   Close();
   if (!rowKey_.isEmpty() && OpenByKey()) return;
   QSqlQuery q(owner_->democnn());
   q.setForwardOnly(true);
-  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
-  Bind(q);
-  if (!q.exec()) throw DbError(q.lastError());
+  Execute(q);
   const QSqlRecord rec = q.record();
   std::vector<std::vector<QVariant>> rows;
   while (q.next()) {
@@ -243,9 +248,7 @@ void TQuery::ForEachRow(
   Close();
   QSqlQuery q(owner_->democnn());
   q.setForwardOnly(true);
-  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
-  Bind(q);
-  if (!q.exec()) throw DbError(q.lastError());
+  Execute(q);
   const QSqlRecord rec = q.record();
   QStringList fields;
   for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
@@ -273,7 +276,8 @@ bool TQuery::OpenByKey() {
   // Only "select * from <table> [where ...] [order by ...]" of one table: its
   // fields are the table's, and its rows are found again by their keys.
   static const QRegularExpression whole(
-      QStringLiteral("^\\s*select\\s+\\*\\s+(from\\s+([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:where|order)\\b[\\s\\S]*)?)$"),
+      QStringLiteral("^\\s*select\\s+\\*\\s+(from\\s+([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:where|order)"
+                     "\\b[\\s\\S]*)?)$"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = whole.match(SQL.Text());
   if (!m.hasMatch()) return false;
@@ -285,7 +289,8 @@ bool TQuery::OpenByKey() {
   // fails here, as a read of every field would.
   QSqlQuery q(owner_->democnn());
   q.setForwardOnly(true);
-  if (!q.prepare(QStringLiteral("select %1, %2 %3").arg(rowKey_, rec.fieldName(rec.count() - 1), m.captured(1))))
+  if (!q.prepare(QStringLiteral("select %1, %2 %3")
+                     .arg(rowKey_, rec.fieldName(rec.count() - 1), m.captured(1))))
     throw DbError(q.lastError());
   Bind(q);
   if (!q.exec()) throw DbError(q.lastError());
@@ -304,7 +309,8 @@ bool TQuery::OpenByKey() {
 const std::vector<QVariant>& TQuery::Row(int row) const {
   if (!keyed_) return rows_[row];
   const int block = row / kBlockRows;
-  auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const Block& b) { return b.index == block; });
+  auto it = std::find_if(blocks_.begin(), blocks_.end(),
+                         [block](const Block& b) { return b.index == block; });
   if (it == blocks_.end()) {
     auto failed = failedBlocks_.constFind(block);
     if (failed != failedBlocks_.constEnd()) throw AppError(*failed);
@@ -332,7 +338,8 @@ void TQuery::ReadBlock(int block) const {
   for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
   QSqlQuery q(owner_->democnn());
   q.setForwardOnly(true);
-  if (!q.prepare(QStringLiteral("select * from %1 where %2 in (%3)").arg(table_, rowKey_, marks.join(','))))
+  if (!q.prepare(QStringLiteral("select * from %1 where %2 in (%3)")
+                     .arg(table_, rowKey_, marks.join(','))))
     throw DbError(q.lastError());
   QHash<qint64, int> at;
   for (int i = 0; i < count; ++i) {
@@ -342,7 +349,8 @@ void TQuery::ReadBlock(int block) const {
   if (!q.exec()) throw DbError(q.lastError());
 
   const int keyField = FieldIndex(rowKey_);
-  Block read{block, std::vector<std::vector<QVariant>>(count, std::vector<QVariant>(fields_.size())),
+  Block read{block,
+             std::vector<std::vector<QVariant>>(count, std::vector<QVariant>(fields_.size())),
              std::vector<bool>(count, true)};
   while (q.next()) {
     auto found = at.constFind(q.value(keyField).toLongLong());
@@ -360,9 +368,7 @@ void TQuery::ExecSQL() {
   Close();
   rowsAffected_ = 0;
   QSqlQuery q(owner_->democnn());
-  if (!q.prepare(SQL.Text())) throw DbError(q.lastError());
-  Bind(q);
-  if (!q.exec()) throw DbError(q.lastError());
+  Execute(q);
   rowsAffected_ = q.numRowsAffected();
   owner_->StoreWritten(SQL.Text());
 }
@@ -370,7 +376,8 @@ void TQuery::ExecSQL() {
 void TQuery::ReadRowAgain(int row) {
   if (!keyed_ || row < 0 || row >= RecordCount()) return;
   const int block = row / kBlockRows;
-  auto it = std::find_if(blocks_.begin(), blocks_.end(), [block](const Block& b) { return b.index == block; });
+  auto it = std::find_if(blocks_.begin(), blocks_.end(),
+                         [block](const Block& b) { return b.index == block; });
   if (it != blocks_.end()) {
     QSqlQuery q(owner_->democnn());
     q.setForwardOnly(true);
@@ -436,13 +443,15 @@ QString TQuery::TableName() const {
 }
 
 void TQuery::Delete() {
-  if (!active_ || IsEmpty()) throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (!active_ || IsEmpty())
+    throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   if (cur_ == pending_) {
     Cancel();
     return;
   }
   int iid = FieldIndex("iid");
-  if (iid < 0 || TableName().isEmpty()) throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (iid < 0 || TableName().isEmpty())
+    throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
   CheckDelete();
   QSqlQuery q(owner_->democnn());
   q.prepare(QStringLiteral("delete from %1 where iid = :iid").arg(TableName()));
@@ -536,7 +545,8 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
   }
   // The field name comes from the query's own result, never from typed text.
   QSqlQuery q(owner_->democnn());
-  q.prepare(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(TableName(), fields_[col]));
+  q.prepare(
+      QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(TableName(), fields_[col]));
   q.bindValue(":v", value);
   q.bindValue(":iid", Value(row, iid));
   if (!q.exec()) throw DbError(q.lastError());
@@ -551,20 +561,22 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
 
 // ---------------------------------------------------------------- TDataSource
 
-TDataSource::TDataSource(TQuery* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
+TDataSource::TDataSource(TQuery* query, QObject* parent)
+    : QAbstractTableModel(parent), query_(query) {
   setObjectName(query->objectName() + "_s");
   connect(query, &TQuery::aboutToReset, this, [this] { beginResetModel(); });
   connect(query, &TQuery::reset, this, [this] {
     readError_.clear();
     endResetModel();
   });
-  connect(query, &TQuery::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+  connect(query, &TQuery::rowAboutToBeRemoved, this,
+          [this](int row) { beginRemoveRows({}, row, row); });
   connect(query, &TQuery::rowRemoved, this, [this] { endRemoveRows(); });
-  connect(query, &TQuery::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+  connect(query, &TQuery::rowAboutToBeInserted, this,
+          [this](int row) { beginInsertRows({}, row, row); });
   connect(query, &TQuery::rowInserted, this, [this] { endInsertRows(); });
-  connect(query, &TQuery::rowChanged, this, [this](int row) {
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-  });
+  connect(query, &TQuery::rowChanged, this,
+          [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }
 
 int TDataSource::rowCount(const QModelIndex& parent) const {
@@ -578,7 +590,8 @@ int TDataSource::columnCount(const QModelIndex& parent) const {
 QVariant TDataSource::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   try {
-    return DisplayText(query_->FieldNames()[index.column()], query_->Value(index.row(), index.column()));
+    return DisplayText(query_->FieldNames()[index.column()],
+                       query_->Value(index.row(), index.column()));
   } catch (const std::exception& e) {
     // A row the store cannot give any more shows empty; the reason is shown
     // once, after the paint that asked for it.
@@ -613,7 +626,8 @@ bool TDataSource::setHeaderData(int section, Qt::Orientation o, const QVariant& 
 
 Qt::ItemFlags TDataSource::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (index.isValid() && editable_.contains(query_->FieldNames()[index.column()], Qt::CaseInsensitive))
+  if (index.isValid() &&
+      editable_.contains(query_->FieldNames()[index.column()], Qt::CaseInsensitive))
     f |= Qt::ItemIsEditable;
   return f;
 }
@@ -701,8 +715,9 @@ bool TDemoDM::OpenConnection() {
   openError_.clear();
   // SQLite would make a missing file; the store is made by the store maker only.
   if (ConnectionString.isEmpty() || !QFile::exists(ConnectionString)) return false;
-  QSqlDatabase db = QSqlDatabase::contains(connName_) ? QSqlDatabase::database(connName_, false)
-                                                      : QSqlDatabase::addDatabase("QSQLITE", connName_);
+  QSqlDatabase db = QSqlDatabase::contains(connName_)
+                        ? QSqlDatabase::database(connName_, false)
+                        : QSqlDatabase::addDatabase("QSQLITE", connName_);
   db.setDatabaseName(ConnectionString);
   if (!db.open()) return false;
   // A file that is not an SQLite database opens but fails on first read; an
@@ -719,8 +734,9 @@ bool TDemoDM::OpenConnection() {
 void TDemoDM::StoreWritten(const QString& statement) {
   for (auto& q : queries_) {
     if (!q->keyed_) continue;
-    const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q->table_)),
-                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression names(
+        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q->table_)),
+        QRegularExpression::CaseInsensitiveOption);
     if (names.match(statement).hasMatch()) q->DropReadRows();
   }
 }

@@ -210,6 +210,9 @@ class TQuery : public QObject {
   QString TableName() const;
   int FieldIndex(const QString& name) const;
   void Bind(class QSqlQuery& q);
+  // Prepares the statement, binds its parameters and runs it; raises the
+  // store's error.
+  void Execute(class QSqlQuery& q);
   void KeepParamsOfText();
   bool OpenByKey();
   // The fields of rec become the query's, the first row current; emits the

@@ -57,7 +57,8 @@ void TDBGrid::SetDataSource(TDataSource* source) {
             following_ = true;
             // Moving off a new row stores it; when that is refused the grid
             // goes back to the row the query stayed on.
-            const bool moved = RunHandler([this, row = current.row()] { source_->DataSet()->SetRecNo(row); });
+            const bool moved =
+                RunHandler([this, row = current.row()] { source_->DataSet()->SetRecNo(row); });
             following_ = false;
             if (!moved)
               QTimer::singleShot(0, this, [this] {

@@ -99,8 +99,10 @@ void TFormdl::keyPressEvent(QKeyEvent* event) {
 
 void TFormdl::closeEvent(QCloseEvent* event) {
   // The dialog closes only after a login or when the program ends.
-  if (loggedIn_ || terminated_) event->accept();
-  else event->ignore();
+  if (loggedIn_ || terminated_)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void TFormdl::ComboBox1KeyPress(QKeyEvent*) { FocusAndSelect(ui.Edit1); }

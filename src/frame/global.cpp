@@ -28,13 +28,20 @@ struct Key {
   const char* defaultValue;
 };
 constexpr Key kKeys[] = {
-    {"str_zg", &TGlobal::str_zg, ""},       {"str_kj", &TGlobal::str_kj, ""},
-    {"str_skr", &TGlobal::str_skr, ""},     {"str_bt", &TGlobal::str_bt, ""},
-    {"str_qy", &TGlobal::str_qy, ""},       {"strdyf", &TGlobal::strdyf, "N"},
-    {"strdyfs1", &TGlobal::strdyfs1, "Y"},  {"strdyfs2", &TGlobal::strdyfs2, "N"},
-    {"kjy", &TGlobal::kjy, ""},             {"jzy", &TGlobal::jzy, ""},
-    {"cny", &TGlobal::cny, ""},             {"jsry", &TGlobal::jsry, ""},
-    {"strdjbt", &TGlobal::strdjbt, "填写单据标题"}, {"ss_czy", &TGlobal::ss_czy, "005"},
+    {"str_zg", &TGlobal::str_zg, ""},
+    {"str_kj", &TGlobal::str_kj, ""},
+    {"str_skr", &TGlobal::str_skr, ""},
+    {"str_bt", &TGlobal::str_bt, ""},
+    {"str_qy", &TGlobal::str_qy, ""},
+    {"strdyf", &TGlobal::strdyf, "N"},
+    {"strdyfs1", &TGlobal::strdyfs1, "Y"},
+    {"strdyfs2", &TGlobal::strdyfs2, "N"},
+    {"kjy", &TGlobal::kjy, ""},
+    {"jzy", &TGlobal::jzy, ""},
+    {"cny", &TGlobal::cny, ""},
+    {"jsry", &TGlobal::jsry, ""},
+    {"strdjbt", &TGlobal::strdjbt, "填写单据标题"},
+    {"ss_czy", &TGlobal::ss_czy, "005"},
     {"ss_dy", &TGlobal::ss_dy, "是"},
 };
 static_assert(std::size(kKeys) == TGlobal::kKeyCount);

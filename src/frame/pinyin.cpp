@@ -53,9 +53,8 @@ constexpr int NumberedSymbol(unsigned char trail) {
 
 // Latin transliteration of the 24 Greek letters, capitals A6A1-A6B8 and
 // small letters A6C1-A6D8, in alphabet order.
-constexpr const char* kGreek[24] = {"a", "b", "g", "d", "e", "z", "e",  "th",
-                                    "i", "k", "l", "m", "n", "x", "o",  "p",
-                                    "r", "s", "t", "u", "ph", "kh", "ps", "o"};
+constexpr const char* kGreek[24] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+                                    "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o"};
 
 Reading Text(const char* text) {
   int n = 0;
@@ -74,8 +73,7 @@ Reading ReadingOf(const char* bytes, int count) {
   // Double-byte character.  Lead and trail 0xFF lie outside every table.
   if (lead == 0xFF || trail == 0xFF) return {};
   switch (lead) {
-    case 0xA2:
-      return Text(kNumberTexts[NumberedSymbol(trail)]);
+    case 0xA2: return Text(kNumberTexts[NumberedSymbol(trail)]);
     case 0xA3:
       if (FullWidthPasses(trail)) return {&kAscii.bytes[trail - 0x80], 1};
       return {};

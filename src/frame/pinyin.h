@@ -46,7 +46,7 @@ struct Syllable {
 constexpr int kRows = 0xFE - 0x81 + 1;     // lead bytes 0x81..0xFE
 constexpr int kColumns = 0xFE - 0x40 + 1;  // trail bytes 0x40..0xFE
 extern const int kSyllableCount;
-extern const Syllable kSyllables[];        // syllable k at [k - 1]
+extern const Syllable kSyllables[];                   // syllable k at [k - 1]
 extern const std::uint16_t kIndex[kRows * kColumns];  // 0 = no reading
 }  // namespace pinyin_tables
 

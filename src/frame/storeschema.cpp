@@ -23,7 +23,8 @@ struct SchemaColumn {
 Columns TablesOf(const QSqlDatabase& db) {
   Columns out;
   QSqlQuery tables(db);
-  if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'"))) return out;
+  if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
+    return out;
   QStringList names;
   while (tables.next()) names << tables.value(0).toString();
   if (tables.lastError().isValid()) return {};

@@ -22,7 +22,8 @@ class TKeepUp : public QObject {
       event->ignore();
       return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
       return true;
     return QObject::eventFilter(watched, event);
   }

@@ -71,8 +71,10 @@ PlaceCells CapitalCells(const PlaceCells& cells) {
   bool above = false;  // at or above the place of "￥"
   for (int i = 0; i < 8; ++i) {
     if (cells[i] == kYuanSign) above = true;
-    if (above) dx[i] = QStringLiteral("零");
-    else if (!cells[i].isEmpty()) dx[i] = DigitToCapital(cells[i][0]);
+    if (above)
+      dx[i] = QStringLiteral("零");
+    else if (!cells[i].isEmpty())
+      dx[i] = DigitToCapital(cells[i][0]);
   }
   return dx;
 }

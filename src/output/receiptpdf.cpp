@@ -39,13 +39,19 @@ void LetEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInp
 
 TReceiptPdf::TReceiptPdf(TEntryPage* page, TReceiptPrint* print, TReport* report,
                          TJPEGExportFilter* jpeg, TMultiImageList* pageImages, QListWidget* lbfiles)
-    : page_(page), print_(print), report_(report), jpeg_(jpeg), images_(pageImages), lbfiles_(lbfiles) {}
+    : page_(page),
+      print_(print),
+      report_(report),
+      jpeg_(jpeg),
+      images_(pageImages),
+      lbfiles_(lbfiles) {}
 
 void TReceiptPdf::ListFilesInto(const QString& folder) {
   QString p = AddTrailingSlash(folder);
   QDir dir(p);
   // Paths are kept as they are: file names on Linux are case-sensitive.
-  const QStringList all = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
+  const QStringList all =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
   for (const QString& name : all) lbfiles_->addItem(p + name);
   // Hidden sub-folders (names beginning with ".") are not searched, nor are
   // links to folders: the files behind them belong elsewhere.
@@ -143,7 +149,8 @@ void TReceiptPdf::MenuItem3Click() {
     TReceiptPrint::EmptyPrintTable();
     const QString number = list->FieldByName("xh").AsString();
     QString xh = number;
-    for (int n = i + 1; named.contains(xh); ++n) xh = number + QLatin1Char('_') + QString::number(n);
+    for (int n = i + 1; named.contains(xh); ++n)
+      xh = number + QLatin1Char('_') + QString::number(n);
     named.insert(xh);
     DeleteFirstPageFiles(xh);
     page_->BitBtn1Click();

@@ -25,19 +25,50 @@ namespace {
 
 // The print table's 105 columns in insert order.
 QStringList PrintColumns() {
-  QStringList c = {"xh", "sddh", "jkdw", "drq", "kxnr1", "kxnr2", "kxnr3", "kxnr4",
-                   "je1", "je2", "je3", "je4", "hjje"};
+  QStringList c = {"xh",    "sddh", "jkdw", "drq", "kxnr1", "kxnr2", "kxnr3",
+                   "kxnr4", "je1",  "je2",  "je3", "je4",   "hjje"};
   auto cells = [&](const QString& suffix) {
     for (int i = 1; i <= 8; ++i) c << QStringLiteral("xx%1%2").arg(i).arg(suffix);
   };
   cells("");
   for (int i = 1; i <= 8; ++i) c << QStringLiteral("dx%1_5").arg(i);
-  c << "bz" << "jffs" << "kj" << "jz" << "cn" << "jsr" << "pyzjh" << "nf" << "yf" << "rq"
-    << "xjfs" << "zpfs" << "xykfs" << "qtfs";
+  c << "bz"
+    << "jffs"
+    << "kj"
+    << "jz"
+    << "cn"
+    << "jsr"
+    << "pyzjh"
+    << "nf"
+    << "yf"
+    << "rq"
+    << "xjfs"
+    << "zpfs"
+    << "xykfs"
+    << "qtfs";
   for (const char* s : {"_2", "_3", "_4", "_5"}) cells(s);
-  c << "gsbt" << "bh1" << "bh2" << "bh3" << "bh4" << "sl1" << "sl2" << "sl3" << "sl4"
-    << "dj1" << "dj2" << "dj3" << "dj4" << "dw1" << "dw2" << "dw3" << "dw4"
-    << "bh5" << "dw5" << "sl5" << "dj5" << "je5";
+  c << "gsbt"
+    << "bh1"
+    << "bh2"
+    << "bh3"
+    << "bh4"
+    << "sl1"
+    << "sl2"
+    << "sl3"
+    << "sl4"
+    << "dj1"
+    << "dj2"
+    << "dj3"
+    << "dj4"
+    << "dw1"
+    << "dw2"
+    << "dw3"
+    << "dw4"
+    << "bh5"
+    << "dw5"
+    << "sl5"
+    << "dj5"
+    << "je5";
   cells("_6");
   return c;
 }
@@ -67,8 +98,10 @@ void SetCells(TQuery* q, const PlaceCells& cells, const QString& prefix, const Q
 // A quantity, unit price or row-5 amount: the number, or the empty text for 0.
 void SetNumberOrEmpty(TParam& p, const QString& text) {
   double v = static_cast<double>(StrToFloat(text));
-  if (v == 0) p.SetString(QString());
-  else p.SetFloat(v);
+  if (v == 0)
+    p.SetString(QString());
+  else
+    p.SetFloat(v);
 }
 
 // The first of the amount texts (je1..je4, hjje, je5) the digit cells cannot
@@ -83,8 +116,9 @@ QString AmountBeyondTheForm(const QStringList& texts) {
 }
 
 [[noreturn]] void RefuseAmount(const QString& xh, const QString& amount) {
-  StopWith(QStringLiteral("单据NO.%1的金额%2超出收据能打印的范围（-99999.99至999999.99），不能打印！")
-               .arg(xh, amount));
+  StopWith(
+      QStringLiteral("单据NO.%1的金额%2超出收据能打印的范围（-99999.99至999999.99），不能打印！")
+          .arg(xh, amount));
 }
 
 }  // namespace
@@ -149,7 +183,8 @@ void TReceiptPrint::CheckListAmountsFit() {
   };
   const int xh = column("xh");
   std::vector<int> amounts;
-  for (const char* name : {"je1", "je2", "je3", "je4", "hjje", "je5"}) amounts.push_back(column(name));
+  for (const char* name : {"je1", "je2", "je3", "je4", "hjje", "je5"})
+    amounts.push_back(column(name));
   for (int row = 0; row < list->RecordCount(); ++row) {
     QStringList texts;
     for (int c : amounts) texts << (c < 0 ? QString() : DisplayText(names[c], list->Value(row, c)));
@@ -239,7 +274,8 @@ void TReceiptPrint::PrepareReceipt() {
 }
 
 void TReceiptPrint::LoadTemplateOrStop() {
-  if (!report_->LoadTemplate(TemplatePath())) StopWith(QStringLiteral("报表模板没有找到！"), nullptr);
+  if (!report_->LoadTemplate(TemplatePath()))
+    StopWith(QStringLiteral("报表模板没有找到！"), nullptr);
   if (!report_->CheckTemplate()) throw SilentStop();
 }
 

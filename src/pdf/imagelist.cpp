@@ -105,8 +105,8 @@ bool TMultiImageList::LoadEntry(int index, TRasterBitmap& raster) {
   Entry& e = entries_[size_t(index)];
   int w = 0;
   int h = 0;
-  bool ok = !e.fileName.isEmpty() && ReadJpegFile(e.fileName, w, h, raster.Bits()) && w > 0 &&
-            h > 0;
+  bool ok =
+      !e.fileName.isEmpty() && ReadJpegFile(e.fileName, w, h, raster.Bits()) && w > 0 && h > 0;
   if (ok)
     raster.SetDimensions(w, h);
   else

@@ -8,8 +8,8 @@ namespace tessaly {
 constexpr uint8_t picLZW = 5;
 
 struct TImageParams {
-  uint8_t PdfImageCodec = 2;     // callers set picLZW on every entry
-  int32_t PdfMediaWidth = 595;   // page box in points: A4
+  uint8_t PdfImageCodec = 2;    // callers set picLZW on every entry
+  int32_t PdfMediaWidth = 595;  // page box in points: A4
   int32_t PdfMediaHeight = 842;
 };
 

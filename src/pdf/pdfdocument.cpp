@@ -29,8 +29,7 @@ std::unique_ptr<TPDFBuildState> BeginPDFBuild() {
   return state;
 }
 
-void MakePageDict(TPdfObjectTable& table,
-                  std::vector<std::unique_ptr<TPdfDictionaryObject>>& pages,
+void MakePageDict(TPdfObjectTable& table, std::vector<std::unique_ptr<TPdfDictionaryObject>>& pages,
                   TPdfDictionaryObject* resources, int32_t contentsNum,
                   std::unique_ptr<TPdfArrayObject> mediaBox) {
   auto page = std::make_unique<TPdfDictionaryObject>();

@@ -56,8 +56,7 @@ std::unique_ptr<TPdfDictionaryObject> MakeCatalogDict(TPdfObjectTable& table);
 
 // Makes and registers one page dictionary (Type, Resources, MediaBox,
 // Contents) and appends it to pages; it takes the media box over.
-void MakePageDict(TPdfObjectTable& table,
-                  std::vector<std::unique_ptr<TPdfDictionaryObject>>& pages,
+void MakePageDict(TPdfObjectTable& table, std::vector<std::unique_ptr<TPdfDictionaryObject>>& pages,
                   TPdfDictionaryObject* resources, int32_t contentsNum,
                   std::unique_ptr<TPdfArrayObject> mediaBox);
 

@@ -104,8 +104,7 @@ void TPdfArrayObject::EmitTo(QIODevice& out) {
 }
 
 TPdfDictionaryObject::~TPdfDictionaryObject() {
-  ReleaseFromLast(FEntries,
-                  [](std::pair<QByteArray, TPdfPtr>& e) -> TPdfPtr& { return e.second; });
+  ReleaseFromLast(FEntries, [](std::pair<QByteArray, TPdfPtr>& e) -> TPdfPtr& { return e.second; });
 }
 
 void TPdfDictionaryObject::Add(QByteArray key, TPdfPtr value) {

@@ -132,7 +132,7 @@ class TPdfStreamObject : public TPdfObject {
   TPdfStreamObject();
   TPdfStreamObject(const char* bytes, int32_t length);
   explicit TPdfStreamObject(QByteArray bytes);  // takes the bytes over
-  void EmitTo(QIODevice& out) override;  // puts the data size into "Length" first
+  void EmitTo(QIODevice& out) override;         // puts the data size into "Length" first
 
   TPdfDictionaryObject& Dict() { return *FStreamDict; }
   int32_t FDataSize() const { return int32_t(FData.size()); }
@@ -145,6 +145,8 @@ class TPdfStreamObject : public TPdfObject {
 inline TPdfPtr PdfName(const QByteArray& name) { return std::make_unique<TPdfNameObject>(name); }
 inline TPdfPtr PdfNumber(double value) { return std::make_unique<TPdfNumericObject>(value); }
 inline TPdfPtr PdfRef(int32_t target) { return std::make_unique<TPdfRefObject>(target, 0); }
-inline TPdfPtr PdfString(const QByteArray& text) { return std::make_unique<TPdfStringObject>(text); }
+inline TPdfPtr PdfString(const QByteArray& text) {
+  return std::make_unique<TPdfStringObject>(text);
+}
 
 }  // namespace tessaly

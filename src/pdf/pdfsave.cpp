@@ -47,7 +47,8 @@ void TMultiImageIO::SavePagesAsPDFFile(const QString& fileName) {
   QTemporaryFile spool(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                        QStringLiteral(".pages.XXXXXX"));
   if (!spool.open())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FileErrorReason(spool)));
+    throw AppError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FileErrorReason(spool)));
   auto writeFailed = [&](const QString& reason) {
     file.Cancel();
     return AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));

@@ -32,9 +32,7 @@ class TRasterBitmap {
   }
 
   uint8_t* ScanLine(int row) { return bits_.data() + size_t(row) * size_t(RowBytes()); }
-  const uint8_t* ScanLine(int row) const {
-    return bits_.data() + size_t(row) * size_t(RowBytes());
-  }
+  const uint8_t* ScanLine(int row) const { return bits_.data() + size_t(row) * size_t(RowBytes()); }
   // The whole pixel store, for decoders that fill it directly.
   std::vector<uint8_t>& Bits() { return bits_; }
   const std::vector<uint8_t>& Bits() const { return bits_; }

@@ -175,9 +175,9 @@ bool EncodeJpeg(const QImage& image, std::vector<uint8_t>& out, int quality, boo
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   char message[JMSG_LENGTH_MAX] = {0};
-  const bool ok = EncodeRows(rgb.constBits(), bgrx ? JCS_EXT_BGRX : JCS_RGB, bgrx ? 4 : 3, rgb.width(),
-                             rgb.height(), rgb.bytesPerLine(), quality, progressive, &buffer, &size,
-                             message);
+  const bool ok =
+      EncodeRows(rgb.constBits(), bgrx ? JCS_EXT_BGRX : JCS_RGB, bgrx ? 4 : 3, rgb.width(),
+                 rgb.height(), rgb.bytesPerLine(), quality, progressive, &buffer, &size, message);
   if (ok) out.assign(buffer, buffer + size);
   std::free(buffer);
   if (!ok) SetError(error, QString::fromLocal8Bit(message));
@@ -224,8 +224,8 @@ bool ReadJpegInfo(const QString& path, JpegInfo& info, QString* error) {
   QByteArray bytes;
   if (!ReadWholeFile(path, bytes, error)) return false;
   char message[JMSG_LENGTH_MAX] = {0};
-  if (!DecodeRows(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
-                  &info, nullptr, message)) {
+  if (!DecodeRows(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &info,
+                  nullptr, message)) {
     SetError(error, QString::fromLocal8Bit(message));
     return false;
   }

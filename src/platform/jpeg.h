@@ -37,7 +37,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int& width, int& height,
 struct JpegInfo {
   int width = 0;
   int height = 0;
-  int components = 0;      // 1 grey, 3 colour, 4 CMYK
+  int components = 0;  // 1 grey, 3 colour, 4 CMYK
   bool progressive = false;
 };
 bool ReadJpegInfo(const QString& path, JpegInfo& info, QString* error = nullptr);

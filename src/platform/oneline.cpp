@@ -36,7 +36,8 @@ namespace {
 // while that widget does not have the focus.
 class TWheelGuard : public QObject {
  public:
-  TWheelGuard(QWidget* watched, bool onlyUnfocused) : QObject(watched), onlyUnfocused_(onlyUnfocused) {}
+  TWheelGuard(QWidget* watched, bool onlyUnfocused)
+      : QObject(watched), onlyUnfocused_(onlyUnfocused) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -74,8 +74,8 @@ bool WidgetPrompts::AskYesNo(const QString& text) {
 }
 
 bool WidgetPrompts::AskOkCancel(const QString& caption, const QString& text, BoxIcon icon) {
-  return ShowBox(caption, text, icon, QMessageBox::Ok | QMessageBox::Cancel,
-                 QMessageBox::Ok) == QMessageBox::Ok;
+  return ShowBox(caption, text, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+         QMessageBox::Ok;
 }
 
 std::optional<QString> WidgetPrompts::InputBox(const QString& caption, const QString& prompt,

@@ -30,8 +30,8 @@ class Prompts {
   virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                           const QString& value) = 0;
   // File-save dialog; empty when cancelled.
-  virtual QString SaveFileName(const QString& caption, const QString& folder,
-                               const QString& filter, const QString& defaultSuffix) = 0;
+  virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                               const QString& defaultSuffix) = 0;
   // File-open dialog for an existing file; empty when cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& folder,
                                const QString& filter) = 0;

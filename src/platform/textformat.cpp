@@ -1,10 +1,10 @@
 #include "platform/textformat.h"
 
+#include <locale.h>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include "platform/handler.h"
 
@@ -80,8 +80,10 @@ QString FormatFloat00(long double value) {
     if (up) {
       int i = body.size() - 1;
       while (i >= 0 && body[i] == '9') body[i--] = '0';
-      if (i < 0) body.prepend('1');
-      else body[i] = QChar(body[i].unicode() + 1);
+      if (i < 0)
+        body.prepend('1');
+      else
+        body[i] = QChar(body[i].unicode() + 1);
     }
     intDigits = body;
   }
@@ -122,9 +124,12 @@ int StrToInt(const QString& text) {
   qlonglong v = 0;
   if (m.hasMatch()) {
     QString body = m.captured(2);
-    if (body.startsWith('$')) v = body.mid(1).toLongLong(&ok, 16);
-    else if (body.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) v = body.mid(2).toLongLong(&ok, 16);
-    else v = body.toLongLong(&ok, 10);
+    if (body.startsWith('$'))
+      v = body.mid(1).toLongLong(&ok, 16);
+    else if (body.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+      v = body.mid(2).toLongLong(&ok, 16);
+    else
+      v = body.toLongLong(&ok, 10);
     if (m.captured(1) == "-") v = -v;
   }
   if (!ok || v < INT32_MIN || v > INT32_MAX)
@@ -135,9 +140,9 @@ int StrToInt(const QString& text) {
 QDateTime StrToDateTime(const QString& text) {
   // Date as year-month-day (one to four digits each), optionally followed by a
   // time H:mm or H:mm:ss; blanks around the parts are allowed.
-  static const QRegularExpression re(QStringLiteral(
-      "^\\s*(\\d{1,4})\\s*-\\s*(\\d{1,2})\\s*-\\s*(\\d{1,2})"
-      "(?:\\s+(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2}))?)?\\s*$"));
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*(\\d{1,4})\\s*-\\s*(\\d{1,2})\\s*-\\s*(\\d{1,2})"
+                     "(?:\\s+(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2}))?)?\\s*$"));
   auto m = re.match(text);
   if (m.hasMatch()) {
     int y = m.captured(1).toInt();

@@ -20,7 +20,7 @@ QString FixedText(long double value, int decimals);
 // (the digits and the exponent the general and fixed forms are built from).
 struct DecimalDigits {
   bool negative = false;
-  QString digits;  // without leading zeros, "" for zero
+  QString digits;    // without leading zeros, "" for zero
   int exponent = 0;  // value = 0.digits * 10^exponent
 };
 DecimalDigits ToDecimal(long double value, int digits);
@@ -28,9 +28,9 @@ DecimalDigits ToDecimal(long double value, int digits);
 // Parsing; each raises EConvertError with the platform's text on bad input.
 // A number must also fit a double, the form every number is stored in: 1e309
 // is no floating point value.
-long double StrToFloat(const QString& text);    // "'%s' is not a valid floating point value"
-int StrToInt(const QString& text);              // "'%s' is not a valid integer value"
-QDateTime StrToDateTime(const QString& text);   // "'%s' is not a valid date and time"
+long double StrToFloat(const QString& text);   // "'%s' is not a valid floating point value"
+int StrToInt(const QString& text);             // "'%s' is not a valid integer value"
+QDateTime StrToDateTime(const QString& text);  // "'%s' is not a valid date and time"
 bool TryStrToFloat(const QString& text, long double& value);
 
 // "yyyy-MM-dd"; "H:mm:ss"; date, then a blank and the time only when not midnight.

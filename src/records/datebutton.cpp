@@ -21,9 +21,12 @@ void TDateButton::FocusChanged(QWidget* old, QWidget* now) {
   // No focus widget at all means the window lost the activation (a dialog
   // opened, another program came up): that is not leaving the box.
   if (!now || !box_ || !button_) return;
-  if (now == box_) Enter();
-  else if (old == box_) Exit();
-  else if (old == button_) button_->hide();
+  if (now == box_)
+    Enter();
+  else if (old == box_)
+    Exit();
+  else if (old == button_)
+    button_->hide();
 }
 
 void TDateButton::Enter() {

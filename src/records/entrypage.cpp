@@ -490,8 +490,9 @@ void TEntryPage::PayerLookup() {
   const QString pattern = '%' + LikeLiteral(ui.ComboBox1->currentText()) + '%';
   q->Close();
   q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("select * from wy_jkdwb where pyzjh like :pyzjh escape '\\' "
-                             "or jkdwmc like :jkdwmc escape '\\' order by iid "));
+  q->SQL.Add(
+      QStringLiteral("select * from wy_jkdwb where pyzjh like :pyzjh escape '\\' "
+                     "or jkdwmc like :jkdwmc escape '\\' order by iid "));
   q->ParamByName(QStringLiteral("pyzjh")).SetString(pattern);
   q->ParamByName(QStringLiteral("jkdwmc")).SetString(pattern);
   q->Open();
@@ -506,7 +507,8 @@ void TEntryPage::PayerLookup() {
     ModalUse<TFormdcjkdw> dialog(Formdcjkdw, window());
     picked = dialog.Exec() == TFormdcjkdw::kConfirmed;
   }
-  SetComboText(ui.ComboBox1, picked ? q->FieldByName(QStringLiteral("jkdwmc")).AsString() : QString());
+  SetComboText(ui.ComboBox1,
+               picked ? q->FieldByName(QStringLiteral("jkdwmc")).AsString() : QString());
   q->Close();
   FocusAndSelect(ui.Edit2);
 }

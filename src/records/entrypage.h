@@ -48,11 +48,11 @@ class TEntryPage : public QWidget {
   Ui::TabSheet1 ui;
 
   // ---- hooks set by the main window (nothing happens while one is empty)
-  std::function<void()> OnSave;     // "保存" (BitBtn3) and Enter in Edit14; BitBtn3Click by default
+  std::function<void()> OnSave;  // "保存" (BitBtn3) and Enter in Edit14; BitBtn3Click by default
   std::function<void()> OnPrintOnSave;  // the hidden BitBtn35: print the saved receipt
-  std::function<void()> OnPreview;  // "打印预览" (BitBtn2)
-  std::function<void()> OnDesign;   // "设计报表" (BitBtn4)
-  std::function<void()> OnPdf;      // "生成PDF文件" (BitBtn39)
+  std::function<void()> OnPreview;      // "打印预览" (BitBtn2)
+  std::function<void()> OnDesign;       // "设计报表" (BitBtn4)
+  std::function<void()> OnPdf;          // "生成PDF文件" (BitBtn39)
 
   // ---- the receipt on the page
   // The receipt the controls hold, every value as its box shows it; the
@@ -73,7 +73,7 @@ class TEntryPage : public QWidget {
   void CheckRequired(bool withNumber);
 
   // ---- save
-  void BitBtn3Click();   // "保存": the receipt into wy_djb
+  void BitBtn3Click();  // "保存": the receipt into wy_djb
   // The four names (Edit9..Edit12) into the settings, saved at once; the save
   // and the print fill run it before their checks.
   void SaveNamesToSettings();

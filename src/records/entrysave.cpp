@@ -98,7 +98,8 @@ std::vector<QVariant> StoredReceipt(const QVariant& iid) {
   cx->Open();
   std::vector<QVariant> row;
   if (!cx->IsEmpty())
-    for (const TReceiptColumn& c : ReceiptColumns()) row.push_back(cx->FieldByName(QString::fromLatin1(c.name)).Value());
+    for (const TReceiptColumn& c : ReceiptColumns())
+      row.push_back(cx->FieldByName(QString::fromLatin1(c.name)).Value());
   cx->Close();
   return row;
 }
@@ -202,7 +203,9 @@ void TEntryPage::BitBtn3Click() {
     ins->ExecSQL();
   });
   if (loadedRowWent)
-    StopWith(QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！"), nullptr);
+    StopWith(
+        QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！"),
+        nullptr);
   // The page now holds the row just written: saved again (after a failed
   // print on save), it replaces that row.
   if (!loadedKey.isNull()) {

@@ -25,7 +25,6 @@ const char* const kOperatorList = "select * from zgxxb order by iid ";
 const char* const kItemList = "select * from x_spmcb order by iid ";
 const char* const kDeleteQuestion = "您确定要删除些条记录吗？";
 
-
 // Refuses the deletion of the operator number when it is the built-in
 // operator or when no operator would be left: left is the number of
 // operators that the deletion keeps.
@@ -40,7 +39,8 @@ qint64 OperatorsBeside(const char* condition, const char* param, const QVariant&
   TQuery* q = DemoDM->qcx;
   q->Close();
   q->SQL.Clear();
-  q->SQL.Add(QStringLiteral("select count(*) as n from zgxxb where %1").arg(QLatin1String(condition)));
+  q->SQL.Add(
+      QStringLiteral("select count(*) as n from zgxxb where %1").arg(QLatin1String(condition)));
   q->ParamByName(QLatin1String(param)).value = value;
   q->Open();
   const qint64 n = q->FieldByName("n").AsInteger();
@@ -134,29 +134,35 @@ void TMasterPage::ConfigureGrids() {
     TQuery* q = DemoDM->qcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select count(*) as n from zgxxb where py= :py and iid is not :iid "));
+    q->SQL.Add(
+        QStringLiteral("select count(*) as n from zgxxb where py= :py and iid is not :iid "));
     q->ParamByName(QStringLiteral("py")).SetString(number);
     q->ParamByName(QStringLiteral("iid")).value =
         list->Value(row, static_cast<int>(list->FieldNames().indexOf(QStringLiteral("iid"))));
     q->Open();
     const bool taken = q->FieldByName(QStringLiteral("n")).AsInteger() > 0;
     q->Close();
-    if (taken) StopWith(QStringLiteral("用户编号“%1”已经有别的操作人员在用，不能重复！").arg(number));
+    if (taken)
+      StopWith(QStringLiteral("用户编号“%1”已经有别的操作人员在用，不能重复！").arg(number));
   };
   list->BeforeSetField = [list, checkNumber](int row, const QString& field, const QVariant& value) {
     if (field.compare(QLatin1String("py"), Qt::CaseInsensitive) != 0) return;
     const int col = static_cast<int>(list->FieldNames().indexOf(field));
-    if (list->Value(row, col).toString() == kBuiltInOperator && value.toString() != kBuiltInOperator)
+    if (list->Value(row, col).toString() == kBuiltInOperator &&
+        value.toString() != kBuiltInOperator)
       StopWith(QStringLiteral("系统默认超级用户的编号不能修改！"));
     checkNumber(row, value.toString());
   };
   list->BeforePost = [list, checkNumber](int row) {
-    checkNumber(row, list->Value(row, static_cast<int>(list->FieldNames().indexOf(QStringLiteral("py")))).toString());
+    checkNumber(row,
+                list->Value(row, static_cast<int>(list->FieldNames().indexOf(QStringLiteral("py"))))
+                    .toString());
   };
   list->BeforeDelete = [list](int row) {
     const QStringList& fields = list->FieldNames();
     const QVariant iid = list->Value(row, static_cast<int>(fields.indexOf(QStringLiteral("iid"))));
-    const QString number = list->Value(row, static_cast<int>(fields.indexOf(QStringLiteral("py")))).toString();
+    const QString number =
+        list->Value(row, static_cast<int>(fields.indexOf(QStringLiteral("py")))).toString();
     CheckOperatorMayGo(number, OperatorsBeside("iid<> :iid ", "iid", iid));
   };
 }
@@ -217,7 +223,8 @@ bool TMasterPage::KeepNewOperator() {
   if (!list || !list->Inserting()) return true;
   ui.DBGrid4->FinishEdit();
   if (RunHandler([list] { list->Post(); }) && !list->Inserting()) return true;
-  if (!CurrentPrompts().AskYesNo(QStringLiteral("新增的操作人员没有保存，要放弃这条记录吗？"))) return false;
+  if (!CurrentPrompts().AskYesNo(QStringLiteral("新增的操作人员没有保存，要放弃这条记录吗？")))
+    return false;
   list->Cancel();
   return true;
 }

@@ -25,7 +25,8 @@ namespace {
 bool IsOpen(const QAbstractItemModel* model) { return model && model->columnCount() > 0; }
 
 // A small filled triangle: pointing right (row marker), up or down (sort marker).
-void Triangle(QPainter* p, const QPointF& a, const QPointF& b, const QPointF& c, const QColor& color) {
+void Triangle(QPainter* p, const QPointF& a, const QPointF& b, const QPointF& c,
+              const QColor& color) {
   QPainterPath path;
   path.moveTo(a);
   path.lineTo(b);
@@ -63,9 +64,11 @@ class TPackTitles : public QHeaderView {
     const QPointF c(rect.right() - 8, rect.center().y() + 0.5);
     QColor color = palette().color(QPalette::ButtonText);
     if (marker == TSortMarker::Up)
-      Triangle(painter, {c.x() - s, c.y() + s / 2}, {c.x() + s, c.y() + s / 2}, {c.x(), c.y() - s / 2 - 1}, color);
+      Triangle(painter, {c.x() - s, c.y() + s / 2}, {c.x() + s, c.y() + s / 2},
+               {c.x(), c.y() - s / 2 - 1}, color);
     else
-      Triangle(painter, {c.x() - s, c.y() - s / 2}, {c.x() + s, c.y() - s / 2}, {c.x(), c.y() + s / 2 + 1}, color);
+      Triangle(painter, {c.x() - s, c.y() - s / 2}, {c.x() + s, c.y() - s / 2},
+               {c.x(), c.y() + s / 2 + 1}, color);
   }
 
  private:
@@ -122,7 +125,8 @@ class TPackIndicator : public QHeaderView {
       // the text is drawn: the cell's background stays.
       const QFontMetrics fm(grid_->font());
       const QString number = QString::number(logical + 1);
-      const int x = rect.left() + (width() - fm.horizontalAdvance(number) - TPackGrid::kMarkerWidth) / 2;
+      const int x =
+          rect.left() + (width() - fm.horizontalAdvance(number) - TPackGrid::kMarkerWidth) / 2;
       const int top = rect.bottom() + 1 - fm.height() - 2;
       painter->save();
       painter->setFont(grid_->font());
@@ -184,7 +188,8 @@ void TPackGrid::setModel(QAbstractItemModel* model) {
   // The number column follows the number of records (a reset lays it out too).
   disconnect(rowsRemoved_);
   if (model)
-    rowsRemoved_ = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { indicator_->UpdateWidth(); });
+    rowsRemoved_ = connect(model, &QAbstractItemModel::rowsRemoved, this,
+                           [this] { indicator_->UpdateWidth(); });
   ApplyTitles();
   ApplyColumns();
   indicator_->UpdateWidth();
@@ -239,7 +244,8 @@ void TPackGrid::ApplyColumns() {
     }
   }
   applying_ = true;
-  for (int logical = 0; logical < titles_->count(); ++logical) titles_->setSectionHidden(logical, true);
+  for (int logical = 0; logical < titles_->count(); ++logical)
+    titles_->setSectionHidden(logical, true);
   int visual = 0;
   for (const TPackColumn& c : columns_) {
     int logical = LogicalOf(c.field);
@@ -266,8 +272,9 @@ void TPackGrid::TakeOperatorLayout() {
     int logical = LogicalOf(c.field);
     return logical < 0 ? INT_MAX : titles_->visualIndex(logical);
   };
-  std::stable_sort(columns_.begin(), columns_.end(),
-                   [&](const TPackColumn& a, const TPackColumn& b) { return visual(a) < visual(b); });
+  std::stable_sort(
+      columns_.begin(), columns_.end(),
+      [&](const TPackColumn& a, const TPackColumn& b) { return visual(a) < visual(b); });
 }
 
 void TPackGrid::ToggleSortMarker(const QString& field) {
@@ -314,7 +321,8 @@ bool TPackGrid::FindNext(const QString& text) {
   if (!m || text.isEmpty()) return false;
   QList<int> shown;  // shown columns, left to right
   for (int visual = 0; visual < titles_->count(); ++visual)
-    if (!titles_->isSectionHidden(titles_->logicalIndex(visual))) shown << titles_->logicalIndex(visual);
+    if (!titles_->isSectionHidden(titles_->logicalIndex(visual)))
+      shown << titles_->logicalIndex(visual);
   const int rows = m->rowCount();
   const int cells = rows * static_cast<int>(shown.size());
   if (cells == 0) return false;

@@ -93,8 +93,9 @@ void TFormdcwpxx::BitBtn3Click() {
   const QString pattern = '%' + LikeLiteral(ui.Edit1->text()) + '%';
   q->Close();
   q->SQL.Clear();
-  q->SQL.Add(QStringLiteral(
-      "select * from  x_spmcb where bh like :bh escape '\\' or mc like :mc escape '\\'  order by bh "));
+  q->SQL.Add(
+      QStringLiteral("select * from  x_spmcb where bh like :bh escape '\\' or mc like :mc escape "
+                     "'\\'  order by bh "));
   q->ParamByName(QStringLiteral("bh")).SetString(pattern);
   q->ParamByName(QStringLiteral("mc")).SetString(pattern);
   q->Open();

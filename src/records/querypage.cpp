@@ -104,16 +104,18 @@ void TQueryPage::BitBtn6Click() {
   // matches.
   const QString payerCondition =
       ui.Edit15->text().isEmpty()
-          ? QStringLiteral("(pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' or jkdw is null ) ")
+          ? QStringLiteral(
+                "(pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' or jkdw is null ) ")
           : QStringLiteral("(pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) ");
 
   sum->Close();
   sum->SQL.Clear();
   // A total stored as a text (typed into the store by hand) is no amount:
   // SQLite would add the number its text begins with ("12abc" as 12).
-  sum->SQL.Add(QStringLiteral("select sum(case typeof(hjje) when 'text' then 0 else hjje end) as expr1001 "
-                              "from wy_djb where ") +
-               payerCondition);
+  sum->SQL.Add(
+      QStringLiteral("select sum(case typeof(hjje) when 'text' then 0 else hjje end) as expr1001 "
+                     "from wy_djb where ") +
+      payerCondition);
   list->Close();
   list->SQL.Clear();
   list->SQL.Add(QStringLiteral("select * from wy_djb where ") + payerCondition);
@@ -238,8 +240,9 @@ Cell CellOf(const TQuery* dataSet, int field, const QVariant& stored) {
     case QMetaType::Double:
       cell.kind = Cell::Number;
       // An empty text in a number column is an empty field, as NULL is.
-      cell.number =
-          stored.typeId() == QMetaType::QString && stored.toString().isEmpty() ? 0 : value.AsFloat();
+      cell.number = stored.typeId() == QMetaType::QString && stored.toString().isEmpty()
+                        ? 0
+                        : value.AsFloat();
       break;
     default: cell.text = value.AsString(); break;
   }
@@ -279,7 +282,8 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
       const QList<TPackColumn> columns = grid->Columns();
       for (int col = 0; col < columns.size(); ++col)
-        if (columns[col].visible) XlsWriteLabel(*file, 0, static_cast<quint16>(col), columns[col].title);
+        if (columns[col].visible)
+          XlsWriteLabel(*file, 0, static_cast<quint16>(col), columns[col].title);
       // The records are read by position: the list's cursor and with it the
       // grid stay where they are until the export is done.  They are read
       // from the store as the export goes, not from what the grid read.

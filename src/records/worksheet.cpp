@@ -90,7 +90,8 @@ void TXlsFile::WriteRecord(quint16 id, const QByteArray& data) {
   record.append(data);
   if (file_) {
     if (!file_->Write(record))
-      throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(file_->Path(), file_->Reason()));
+      throw AppError(
+          QStringLiteral("Cannot write file \"%1\". %2").arg(file_->Path(), file_->Reason()));
     return;
   }
   errno = 0;
@@ -113,7 +114,8 @@ QByteArray TXlsFile::CellHead(quint16 row, quint16 col) const {
 void TXlsFile::Close() {
   WriteRecord(kXlsEof, {});
   if (file_ && !file_->Commit())
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(file_->Path(), file_->Reason()));
+    throw AppError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(file_->Path(), file_->Reason()));
 }
 
 // ---------------------------------------------------------------- writers
@@ -153,7 +155,8 @@ void XlsWriteNumber(TXlsFile& file, quint16 row, quint16 col, double value) {
 }
 
 void XlsWriteInteger(TXlsFile& file, quint16 row, quint16 col, int value) {
-  file.WriteRecord(kXlsInteger, file.CellHead(row, col) + Word(static_cast<quint16>(value & 0xFFFF)));
+  file.WriteRecord(kXlsInteger,
+                   file.CellHead(row, col) + Word(static_cast<quint16>(value & 0xFFFF)));
 }
 
 void XlsCloseFile(TXlsFile& file) { file.Close(); }

@@ -5,10 +5,10 @@
 // entry page after "修改".  Every place is read back as its own text or number
 // and turned into whole cents by a reader that knows nothing of the program's
 // arithmetic.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,19 +53,32 @@ std::optional<qint64> CapitalsCents(const QString& text) {
   bool negative = false;
   for (QChar c : text) {
     const qsizetype d = numerals.indexOf(c);
-    if (d > 0) digit = d;
-    else if (d == 0) continue;
-    else if (c == u'拾') section += digit * 10, digit = 0;
-    else if (c == u'佰') section += digit * 100, digit = 0;
-    else if (c == u'仟') section += digit * 1000, digit = 0;
-    else if (c == u'万') number += (section + digit) * 10000, section = digit = 0;
-    else if (c == u'亿') number = (number + section + digit) * 100000000, section = digit = 0;
-    else if (c == u'元') yuan = number + section + digit, number = section = digit = 0;
-    else if (c == u'角') decimals += digit * 10, digit = 0;
-    else if (c == u'分') decimals += digit, digit = 0;
-    else if (c == u'负') negative = true;
-    else if (c == u'整') continue;
-    else return std::nullopt;
+    if (d > 0)
+      digit = d;
+    else if (d == 0)
+      continue;
+    else if (c == u'拾')
+      section += digit * 10, digit = 0;
+    else if (c == u'佰')
+      section += digit * 100, digit = 0;
+    else if (c == u'仟')
+      section += digit * 1000, digit = 0;
+    else if (c == u'万')
+      number += (section + digit) * 10000, section = digit = 0;
+    else if (c == u'亿')
+      number = (number + section + digit) * 100000000, section = digit = 0;
+    else if (c == u'元')
+      yuan = number + section + digit, number = section = digit = 0;
+    else if (c == u'角')
+      decimals += digit * 10, digit = 0;
+    else if (c == u'分')
+      decimals += digit, digit = 0;
+    else if (c == u'负')
+      negative = true;
+    else if (c == u'整')
+      continue;
+    else
+      return std::nullopt;
   }
   const qint64 v = yuan * 100 + decimals;
   return negative ? -v : v;
@@ -165,7 +178,8 @@ class AmountsAgree : public test::QueryFixture {
     };
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(CellsCents(cells("xx", kCellSuffixes[i])), rows[i])
-          << "row " << i + 1 << " printed " << cells("xx", kCellSuffixes[i]).join('|').toStdString();
+          << "row " << i + 1 << " printed "
+          << cells("xx", kCellSuffixes[i]).join('|').toStdString();
     EXPECT_EQ(CellsCents(cells("xx", "_5")), total)
         << "total printed " << cells("xx", "_5").join('|').toStdString();
     // A negative total's capitals are printed without their sign.
@@ -196,10 +210,12 @@ const Case kCases[] = {
       Priced("126.5", "0.85", 10753), Priced("2.5", "0.03", 7)},
      11128},
     {"大额单位", {Typed("999999.99", 99999999), Empty(), Empty(), Empty(), Empty()}, 99999999},
-    {"退款单位", {Typed("100", 10000), Typed("-0.3", -30), Empty(), Typed("-12.5", -1250), Empty()},
+    {"退款单位",
+     {Typed("100", 10000), Typed("-0.3", -30), Empty(), Typed("-12.5", -1250), Empty()},
      8720},
     {"零额单位", {Typed("0", 0), Empty(), Empty(), Empty(), Typed("0", 0)}, 0},
-    {"凑整单位", {Typed("0.7", 70), Typed("0.1", 10), Typed("0.1", 10), Typed("0.1", 10), Empty()},
+    {"凑整单位",
+     {Typed("0.7", 70), Typed("0.1", 10), Typed("0.1", 10), Typed("0.1", 10), Empty()},
      100},
     {"混合单位",
      {Priced("1000", "0.001", 100), Priced("1.15", "3", 345), Empty(), Typed("0.01", 1),
@@ -211,7 +227,8 @@ const Case kCases[] = {
      {Typed("0.125", 12), Typed("0.375", 38), Typed("12.345", 1235), Typed("0.135", 14),
       Typed("-99.995", -10000)},
      -8701},
-    {"三价单位", {Empty(), Priced("3", "33.33", 9999), Empty(), Priced("0.1", "0.7", 7), Empty()},
+    {"三价单位",
+     {Empty(), Priced("3", "33.33", 9999), Empty(), Priced("0.1", "0.7", 7), Empty()},
      10006},
 };
 
@@ -305,7 +322,8 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
     const qint64 xh = shown(row, "xh").toLongLong();
     SCOPED_TRACE("receipt " + std::to_string(xh));
     auto total = Cents(shown(row, "hjje"));
-    ASSERT_TRUE(total.has_value()) << "the grid shows the total " << shown(row, "hjje").toStdString();
+    ASSERT_TRUE(total.has_value())
+        << "the grid shows the total " << shown(row, "hjje").toStdString();
     shownSum += *total;
     auto it = byNumber.find(xh);
     if (it == byNumber.end()) continue;
@@ -385,7 +403,8 @@ TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
   ASSERT_FALSE(u.ccbb1->isChecked());
   const Case typed[] = {
       {"计价单位",
-       {Priced("3", "0.1", 30), Empty(), Priced("7", "0.7", 490), Empty(), Priced("1.1", "1.1", 121)},
+       {Priced("3", "0.1", 30), Empty(), Priced("7", "0.7", 490), Empty(),
+        Priced("1.1", "1.1", 121)},
        641},
       {"混合单位",
        {Priced("1000", "0.001", 100), Priced("1.15", "3", 345), Empty(), Typed("0.01", 1),

@@ -25,13 +25,21 @@ class Batch : public test::MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
-    struct { int xh; const char* payer; double amount; const char* kj; } receipts[] = {
+    struct {
+      int xh;
+      const char* payer;
+      double amount;
+      const char* kj;
+    } receipts[] = {
         {11, "甲单位", 10, "会计一"}, {12, "乙单位", 20.5, "会计二"}, {13, "丙单位", 30, "会计三"}};
     for (const auto& r : receipts)
-      Exec("insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, kj, jffs, sl1, dj1, je2, je3, je4, je5, "
-           "sl2, sl3, sl4, sl5, dj2, dj3, dj4, dj5) values(?, ?, ?, '水费', ?, ?, ?, '现金', 0, 0, 0, 0, 0, 0, "
-           "0, 0, 0, 0, 0, 0, 0, 0)",
-           {r.xh, QString(r.payer), today, r.amount, r.amount, QString(r.kj)});
+      Exec(
+          "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, kj, jffs, sl1, dj1, je2, je3, je4, "
+          "je5, "
+          "sl2, sl3, sl4, sl5, dj2, dj3, dj4, dj5) values(?, ?, ?, '水费', ?, ?, ?, '现金', 0, 0, "
+          "0, 0, 0, 0, "
+          "0, 0, 0, 0, 0, 0, 0, 0)",
+          {r.xh, QString(r.payer), today, r.amount, r.amount, QString(r.kj)});
     StartMainWindow();
     ClickTab(1);  // lists the receipts
     ASSERT_EQ(DemoDM->qwycx->RecordCount(), 3);
@@ -104,8 +112,10 @@ TEST_F(Batch, PdfHoldsTheFirstPageOfEveryReceiptInListOrder) {
 
 TEST_F(Batch, AReceiptTheFormCannotShowStopsBothRunsBeforeAnythingChanges) {
   const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
-  Exec("insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, jffs) values(14, '丁单位', ?, '水费', 1000000, 1000000, '现金')",
-       {today});
+  Exec(
+      "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, jffs) values(14, '丁单位', ?, '水费', "
+      "1000000, 1000000, '现金')",
+      {today});
   Exec("insert into wy_djb_bb(xh) values(99)");
   ClickTab(0);
   ClickTab(1);
@@ -115,7 +125,8 @@ TEST_F(Batch, AReceiptTheFormCannotShowStopsBothRunsBeforeAnythingChanges) {
     ++previews;
     w->close();
   });
-  const QString refused = "单据NO.14的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！";
+  const QString refused =
+      "单据NO.14的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！";
   for (QAction* command : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
     DemoDM->qwycx->SetRecNo(0);
     prompts.Clear();
@@ -148,13 +159,13 @@ TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
   QObject::connect(window->TabSheet1->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
     if (xh.toInt() < 11) return;  // the new receipt before each load
     auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
-    const QString shown = dialog && dialog->isVisible() ? dialog->labelText() : QString("no dialog");
+    const QString shown =
+        dialog && dialog->isVisible() ? dialog->labelText() : QString("no dialog");
     if (seen.isEmpty() || seen.back() != shown) seen << shown;
     grid->update();
   });
-  QObject::connect(window->rmkdst, &TReport::PreviewOpened, [](QWidget* w) {
-    QTimer::singleShot(0, w, [w] { w->close(); });
-  });
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened,
+                   [](QWidget* w) { QTimer::singleShot(0, w, [w] { w->close(); }); });
   const QStringList expected = {"第 1 张，共 3 张", "第 2 张，共 3 张", "第 3 张，共 3 张"};
   for (QAction* run : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
     SCOPED_TRACE(run->text().toStdString());
@@ -269,7 +280,8 @@ TEST_F(Batch, ProgressStaysUpWhenClosedDuringTheRun) {
   }
   EXPECT_EQ(previews, 1);
   EXPECT_EQ(Rows("select xh from wy_djb_bb").size(), 1);  // the PDF run's last receipt
-  EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
+  EXPECT_TRUE(
+      QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
 }
 
 // A batch prints each receipt with the names stored with it, and leaves the

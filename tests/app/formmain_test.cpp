@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
@@ -31,7 +31,8 @@ class MainWindow : public test::MainWindowFixture {
 TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
   Exec("insert into wy_jkdwb(jkdwmc) values('乙单位')");
   Exec("insert into wy_jkdwb(jkdwmc) values('甲单位')");
-  for (const char* dw : {"吨", "件", "吨", "次"}) Exec("insert into x_spmcb(bh, mc, dw) values('x', '', ?)", {QString(dw)});
+  for (const char* dw : {"吨", "件", "吨", "次"})
+    Exec("insert into x_spmcb(bh, mc, dw) values('x', '', ?)", {QString(dw)});
   Exec("insert into wy_kxnrb(kxnr) values('')");
   Exec("insert into wy_kxnrb(kxnr) values(NULL)");
   Exec("insert into wy_kxnrb(kxnr) values('保留')");
@@ -151,8 +152,8 @@ TEST_F(MainWindow, WheelOverThePageTabsTurnsNoPage) {
   QTabBar* bar = window->pg1->tabBar();
   for (int dy : {-120, -120, 120, 120}) {
     const QPoint at = bar->tabRect(0).center();
-    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(bar, &wheel);
   }
   EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
@@ -163,9 +164,10 @@ TEST_F(MainWindow, WheelOverThePageTabsTurnsNoPage) {
 }
 
 TEST_F(MainWindow, EditLoadsTheReceiptOntoTheEntryPageWithoutANewOne) {
-  Exec("insert into wy_djb(xh, jkdw, drq, bh1, sl1, dj1, je1, hjje, jffs) "
-       "values(7, '甲单位', ?, '水费', 3, 2.5, 7.5, 7.5, '支票')",
-       {QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
+  Exec(
+      "insert into wy_djb(xh, jkdw, drq, bh1, sl1, dj1, je1, hjje, jffs) "
+      "values(7, '甲单位', ?, '水费', 3, 2.5, 7.5, 7.5, '支票')",
+      {QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
   StartMainWindow();
   auto& e = window->TabSheet1->ui;
   QTest::mouseClick(e.Edit3, Qt::LeftButton);  // the entry page's focus was last here

@@ -3,13 +3,13 @@
 // the backup folder chooser's tree, each checked against the metrics of the
 // font it draws with; the backup dialog shows a usual program-folder path in
 // full.
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
 #include "frame/backup.h"
 #include "frame/dl.h"
@@ -74,7 +74,8 @@ void ExpectWholeGlyphs(QTableView* grid, const char* what) {
   for (int col = 0; col < grid->model()->columnCount(); ++col) {
     if (grid->isColumnHidden(col)) continue;
     const QString title = grid->model()->headerData(col, Qt::Horizontal).toString();
-    EXPECT_GE(header->height(), fm.height() + 2 * Overhang(fm, title) + 2) << what << ": " << title.toStdString();
+    EXPECT_GE(header->height(), fm.height() + 2 * Overhang(fm, title) + 2)
+        << what << ": " << title.toStdString();
   }
 }
 
@@ -90,8 +91,10 @@ class GlyphRows : public test::MainWindowFixture {
     for (const char* payer : {"北京大学", "上海交大_分部", "广州市政府"})
       Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values(?, '')", {QString::fromUtf8(payer)});
     Exec("insert into zgxxb(py, zgxm, mm) values('006_a', '张三', '')");
-    Exec("insert into wy_djb(xh, jkdw, pyzjh, bh1, je1, hjje, drq) values(1, '上海交大_分部', 'SHJD', '人次费', 2, 2, ?)",
-         {QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
+    Exec(
+        "insert into wy_djb(xh, jkdw, pyzjh, bh1, je1, hjje, drq) values(1, '上海交大_分部', "
+        "'SHJD', '人次费', 2, 2, ?)",
+        {QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
   }
 };
 
@@ -146,7 +149,8 @@ TEST_F(GlyphRows, GridsAndPickers) {
 }
 
 TEST_F(GlyphRows, BackupDialogShowsTheWholePathAndTheTreeItsUnderscores) {
-  for (const char* folder : {"backup_2024", "数据_备份", "plain"}) ASSERT_TRUE(QDir(Folder()).mkpath(folder));
+  for (const char* folder : {"backup_2024", "数据_备份", "plain"})
+    ASSERT_TRUE(QDir(Folder()).mkpath(folder));
   StartMainWindow();
   ASSERT_FALSE(window->Terminated());
   ClickTab(3);
@@ -163,7 +167,9 @@ TEST_F(GlyphRows, BackupDialogShowsTheWholePathAndTheTreeItsUnderscores) {
       QTest::qWait(0);
       // The whole text stands inside the box: from its first to its last
       // character nothing is scrolled away.
-      auto cursorX = [box] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+      auto cursorX = [box] {
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      };
       box->home(false);
       const int first = cursorX();
       box->end(false);

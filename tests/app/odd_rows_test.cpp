@@ -16,8 +16,9 @@ class OddRows : public test::QueryFixture {
  protected:
   // A receipt of one item whose given columns replace the plain ones.
   void Add(int xh, const QVariantMap& given) {
-    QVariantMap r{{"xh", xh},      {"jkdw", "甲单位"}, {"pyzjh", "jdw"}, {"drq", "2026-12-01 00:00:00"},
-                  {"bh1", "水费"}, {"je1", 10.0},      {"hjje", 10.0},   {"jffs", "现金"}};
+    QVariantMap r{
+        {"xh", xh},      {"jkdw", "甲单位"}, {"pyzjh", "jdw"}, {"drq", "2026-12-01 00:00:00"},
+        {"bh1", "水费"}, {"je1", 10.0},      {"hjje", 10.0},   {"jffs", "现金"}};
     for (auto it = given.begin(); it != given.end(); ++it) r[it.key()] = it.value();
     AddReceipt(r);
   }
@@ -34,7 +35,10 @@ TEST_F(OddRows, AnEmptyPayerFilterListsReceiptsWithoutAPayerName) {
   Add(2, {{"jkdw", QVariant()}, {"pyzjh", QVariant()}, {"hjje", 2.5}});
   Add(3, {{"jkdw", ""}, {"pyzjh", QVariant()}, {"hjje", 4.0}});
   Add(4, {{"jkdw", QVariant()}, {"pyzjh", ""}, {"hjje", 8.0}});
-  Add(5, {{"jkdw", QVariant()}, {"pyzjh", QVariant()}, {"hjje", 16.0}, {"drq", "2026-12-20 00:00:00"}});
+  Add(5, {{"jkdw", QVariant()},
+          {"pyzjh", QVariant()},
+          {"hjje", 16.0},
+          {"drq", "2026-12-20 00:00:00"}});
   const struct {
     const char* payer;
     const char* from;
@@ -79,10 +83,8 @@ TEST_F(OddRows, ADateStoredWithoutItsTimeIsFoundOnItsDay) {
     QList<qint64> listed;
     const char* sum;
   } cases[] = {
-      {"2026-12-01", "2026-12-01", {1, 2}, "12"},
-      {"2026-12-01", "", {1, 2, 3, 4}, "24"},
-      {"", "2026-12-01", {1, 2, 5}, "28"},
-      {"2026-12-02", "2026-12-02", {4}, "8"},
+      {"2026-12-01", "2026-12-01", {1, 2}, "12"}, {"2026-12-01", "", {1, 2, 3, 4}, "24"},
+      {"", "2026-12-01", {1, 2, 5}, "28"},        {"2026-12-02", "2026-12-02", {4}, "8"},
       {"2026-12-01 10:30:00", "", {3, 4}, "12"},  // a time of day in the box still counts
       {"2026-12-01 00:00:01", "", {3, 4}, "12"},
   };
@@ -155,7 +157,7 @@ TEST_F(OddRows, TotalsStoredAsTextAreNotCountedAndEmptyAmountsReadZero) {
     int row;
     int column;
     double number;
-  } numbers[] = {{1, total, 1.25}, {4, amount, 0}, {4, total, 0}, {5, amount, 0},
+  } numbers[] = {{1, total, 1.25}, {4, amount, 0}, {4, total, 0},   {5, amount, 0},
                  {5, total, 0},    {6, amount, 7}, {6, total, 12.5}};
   for (const auto& n : numbers) {
     SCOPED_TRACE(testing::Message() << n.row << "," << n.column);

@@ -2,9 +2,9 @@
 // is not lost when the operator turns to another page, closes the program or
 // saves another operator with the boxes: it is stored, or, when it cannot be,
 // the operator is asked whether to give it up.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include "frame/datamod.h"
 #include "frame/dbgrid.h"
@@ -107,8 +107,7 @@ TEST_F(OperatorRow, ThatCannotBeStoredIsGivenUpOnlyWhenTheOperatorSaysSo) {
   for (bool closing : {false, true}) {
     SCOPED_TRACE(closing ? "closing" : "turning the page");
     auto leave = [&] {
-      if (closing)
-        return window->close();
+      if (closing) return window->close();
       ClickTab(0);
       return window->pg1->currentWidget() != window->TabSheet4;
     };

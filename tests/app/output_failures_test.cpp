@@ -1,8 +1,8 @@
 // Runs that print or write stop at a missing or broken template with one
 // message: nothing printed, no PDF written or replaced, no folder opened.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "frame/datamod.h"
 #include "output/receiptprint.h"
@@ -33,8 +33,10 @@ class OutputFailures : public test::MainWindowFixture {
     MainWindowFixture::SetUp();
     const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
     for (int xh : {11, 12})
-      Exec("insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, jffs) values(?, '甲单位', ?, '水费', 5, 5, '现金')",
-           {xh, today});
+      Exec(
+          "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, jffs) values(?, '甲单位', ?, '水费', "
+          "5, 5, '现金')",
+          {xh, today});
     InstallPrinting(&printing);
     StartMainWindow();
     ClickTab(1);  // lists the receipts

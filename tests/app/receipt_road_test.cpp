@@ -1,8 +1,8 @@
 // One receipt from the keyboard to the database and to paper, in the real
 // main window.
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include "platform/printing.h"
 #include "records/entry_support.h"
@@ -128,15 +128,21 @@ TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
     QStringList row1Cells, row2Cells, totalCells;  // place 1 first
   };
   const Case cases[] = {
-      {"100", "-0.3", "99.70",
+      {"100",
+       "-0.3",
+       "99.70",
        {"0", "0", "0", "0", "1", "￥", " ", " "},
        {"0", "3", "0", "-", "￥", " ", " ", " "},
        {"0", "7", "9", "9", "￥", " ", " ", " "}},
-      {"-0.5", "0", "-0.50",
+      {"-0.5",
+       "0",
+       "-0.50",
        {"0", "5", "0", "-", "￥", " ", " ", " "},
        {" ", " ", " ", " ", " ", " ", " ", " "},
        {"0", "5", "0", "-", "￥", " ", " ", " "}},
-      {"-5", "4.99", "-0.01",
+      {"-5",
+       "4.99",
+       "-0.01",
        {"0", "0", "5", "-", "￥", " ", " ", " "},
        {"9", "9", "4", "￥", " ", " ", " ", " "},
        {"1", "0", "0", "-", "￥", " ", " ", " "}},
@@ -180,8 +186,10 @@ TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores)
   test::Retype(u.Edit25, "水费");
   test::Retype(u.Edit3, "1000000");
   QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
-  EXPECT_EQ(prompts.Texts(),
-            QStringList{"单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
+  EXPECT_EQ(
+      prompts.Texts(),
+      QStringList{
+          "单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
   auto stored = Rows("select hjje from wy_djb");
   ASSERT_EQ(stored.size(), 1);
   EXPECT_EQ(stored[0]["hjje"].toDouble(), 1000000);

@@ -57,9 +57,8 @@ class SingleProgram : public test::ProgramFolderFixture {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     run.process->setProcessEnvironment(env);
     if (setup) run.process->setChildProcessModifier(setup);
-    QObject::connect(run.process.get(), &QProcess::readyReadStandardError, [&run] {
-      run.errors += run.process->readAllStandardError();
-    });
+    QObject::connect(run.process.get(), &QProcess::readyReadStandardError,
+                     [&run] { run.errors += run.process->readAllStandardError(); });
     run.process->start(program.isEmpty() ? PathOf("tessaly") : program, {});
     EXPECT_TRUE(run.process->waitForStarted(10000));
     return run;
@@ -88,8 +87,8 @@ TEST_F(SingleProgram, SecondProgramOnTheFolderDoesNotStart) {
 
   // A second program: it says so and goes no further.
   Run& second = Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(second.errors).contains(kRunning); },
-                              20000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return QString::fromUtf8(second.errors).contains(kRunning); }, 20000))
       << second.errors.toStdString();
   EXPECT_EQ(LockHolder(), first.process->processId());
   EXPECT_FALSE(QFile::exists(PathOf("tessaly.ini")));
@@ -118,8 +117,8 @@ TEST_F(SingleProgram, SecondProgramThroughALinkedPathDoesNotStart) {
   ASSERT_TRUE(QFile::link(PathOf("tessaly"), linkedProgram));
   for (const QString& program : {linkedFolder + "/tessaly", linkedProgram}) {
     Run& second = Start({}, program);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QString::fromUtf8(second.errors).contains(kRunning); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QString::fromUtf8(second.errors).contains(kRunning); }, 20000))
         << program.toStdString() << ": " << second.errors.toStdString();
     EXPECT_EQ(LockHolder(), first.process->processId());
   }

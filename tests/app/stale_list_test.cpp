@@ -3,11 +3,11 @@
 // store holds when they act, also after this program saved a receipt behind
 // the list or another program (a second connection) changed the store; a
 // save of a loaded receipt whose stored row went meanwhile stores nothing.
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "frame/datamod.h"
 #include "frame/dbgrid.h"
@@ -26,7 +26,8 @@ QString ListMessage(int n) {
   return QStringLiteral("列表中的第%1条记录已不在数据库中，请重新查询.").arg(n);
 }
 
-const QString kSaveRefused = QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！");
+const QString kSaveRefused =
+    QStringLiteral("修改的这张单据在数据库中已被删除或改动过，没有保存，请重新查询后再修改！");
 
 }  // namespace
 
@@ -83,7 +84,8 @@ class StaleList : public test::QueryFixture {
       const auto stored = Rows("select je1, hjje from wy_djb where xh = ?", {r["xh"]});
       ASSERT_EQ(stored.size(), 1) << "receipt " << r["xh"].toInt();
       EXPECT_EQ(r["je1"].toDouble(), stored[0]["je1"].toDouble()) << "receipt " << r["xh"].toInt();
-      EXPECT_EQ(r["hjje"].toDouble(), stored[0]["hjje"].toDouble()) << "receipt " << r["xh"].toInt();
+      EXPECT_EQ(r["hjje"].toDouble(), stored[0]["hjje"].toDouble())
+          << "receipt " << r["xh"].toInt();
     }
   }
 
@@ -255,7 +257,8 @@ TEST_F(StaleList, SaveOfALoadedReceiptWhoseRowWentStoresNothing) {
   } cases[] = {
       {1, "delete from wy_djb where xh = 1"},
       {2,
-       "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje) select xh, jkdw, drq, bh1, 777, 777 from wy_djb "
+       "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje) select xh, jkdw, drq, bh1, 777, 777 from "
+       "wy_djb "
        "where xh = 2; delete from wy_djb where xh = 2 and hjje = 102"},
       {3, "update wy_djb set je1 = 999, hjje = 999 where xh = 3"},
   };

@@ -229,7 +229,8 @@ TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].caption, "提示");
   // The notice names the system's reason after the message.
-  EXPECT_TRUE(prompts.boxes[0].text.startsWith("数据备份出错，请确定退出了所有应用程序！\nIs a directory"))
+  EXPECT_TRUE(
+      prompts.boxes[0].text.startsWith("数据备份出错，请确定退出了所有应用程序！\nIs a directory"))
       << prompts.boxes[0].text.toStdString();
   EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
   EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
@@ -426,7 +427,8 @@ TEST_F(Backup, CopyOfAStoreInWriteAheadModeHoldsEveryReceipt) {
     ASSERT_TRUE(q.exec("pragma journal_mode=wal"));
     ASSERT_TRUE(q.exec("select count(*) from wy_djb"));
   }
-  for (int i = 1; i <= 20; ++i) Exec("insert into wy_djb(xh, jkdw, hjje) values(?, '单位', 1.5)", {i});
+  for (int i = 1; i <= 20; ++i)
+    Exec("insert into wy_djb(xh, jkdw, hjje) values(?, '单位', 1.5)", {i});
   ASSERT_GT(QFileInfo(Store() + "-wal").size(), 0);
   const QString copy = DefaultFolder() + "/" + kDatabaseFile;
   auto receiptsIn = [](const QString& file) {
@@ -457,7 +459,8 @@ TEST_F(Backup, CopyOfAStoreInWriteAheadModeHoldsEveryReceipt) {
     ASSERT_TRUE(q.exec("begin"));
     ASSERT_TRUE(q.exec("select count(*) from wy_djb"));
   }
-  for (int i = 21; i <= 30; ++i) Exec("insert into wy_djb(xh, jkdw, hjje) values(?, '单位', 1.5)", {i});
+  for (int i = 21; i <= 30; ++i)
+    Exec("insert into wy_djb(xh, jkdw, hjje) values(?, '单位', 1.5)", {i});
   prompts.Clear();
   RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
   ASSERT_EQ(prompts.boxes.size(), 1u);

@@ -77,7 +77,9 @@ TEST_F(DataModule, DateRangeComparesDateTimes) {
 }
 
 TEST_F(DataModule, FieldsReadAsTextNumbersAndDates) {
-  Exec("insert into wy_djb(xh, jkdw, drq, hjje, je1) values(7, '某单位', '2008-03-07 09:05:01', 7.5, NULL)");
+  Exec(
+      "insert into wy_djb(xh, jkdw, drq, hjje, je1) values(7, '某单位', '2008-03-07 09:05:01', "
+      "7.5, NULL)");
   TQuery* q = DemoDM->qcx;
   q->SQL.Clear();
   q->SQL.Add("select * from wy_djb ");
@@ -111,8 +113,9 @@ TEST_F(DataModule, GridSourceDeletesAndEditsTheCurrentRow) {
   EXPECT_FALSE(DemoDM->qc_s->setData(py, "999", Qt::EditRole));
 
   // A change the store refuses: false, and the reason goes to whoever shows it.
-  Exec("create trigger no_rename before update on zgxxb "
-       "begin select raise(abort, 'renaming is switched off'); end");
+  Exec(
+      "create trigger no_rename before update on zgxxb "
+      "begin select raise(abort, 'renaming is switched off'); end");
   QStringList reasons;
   QObject::connect(DemoDM->qc_s, &TDataSource::EditRefused,
                    [&](const QString& reason) { reasons << reason; });
@@ -137,7 +140,8 @@ TEST_F(DataModule, MissingOrCorruptFileDoesNotOpen) {
 }
 
 TEST_F(DataModule, GridCtrlDeleteKeepsGridAndQueryOnTheSameRow) {
-  for (const char* name : {"一", "二", "三"}) Exec("insert into wy_jkdwb(jkdwmc) values(?)", {QString(name)});
+  for (const char* name : {"一", "二", "三"})
+    Exec("insert into wy_jkdwb(jkdwmc) values(?)", {QString(name)});
   TQuery* q = DemoDM->qdwf;
   q->SQL.Clear();
   q->SQL.Add("select * from wy_jkdwb order by iid ");
@@ -181,7 +185,8 @@ TEST_F(DataModule, ListThatBreaksOffAtADamagedPageIsAnErrorNotAShortList) {
        "select * from wy_jkdwb order by iid ", &TDemoDM::qdwf, &TDemoDM::qdwf_s},
       {"x_spmcb", "(bh, mc, dw) select printf('M%04d-', i) || hex(zeroblob(100)), '', '吨' from n",
        "select * from x_spmcb order by iid ", &TDemoDM::qwpcx, &TDemoDM::qwpcx_s},
-      {"zgxxb", "(py, zgxm, mm) select 1000 + i, printf('M%04d-', i) || hex(zeroblob(100)), 'x' from n",
+      {"zgxxb",
+       "(py, zgxm, mm) select 1000 + i, printf('M%04d-', i) || hex(zeroblob(100)), 'x' from n",
        "select * from zgxxb order by iid ", &TDemoDM::qc, &TDemoDM::qc_s},
       {"wy_djb_bb", "(xh, jkdw) select i, printf('M%04d-', i) || hex(zeroblob(100)) from n",
        "select * from wy_djb_bb", &TDemoDM::qkdst, &TDemoDM::qkdst_s},
@@ -203,7 +208,8 @@ TEST_F(DataModule, ListThatBreaksOffAtADamagedPageIsAnErrorNotAShortList) {
     q->SQL.Add(c.list);
     try {
       q->Open();
-      ADD_FAILURE() << "listed " << q->RecordCount() << " of " << before << " rows without an error";
+      ADD_FAILURE() << "listed " << q->RecordCount() << " of " << before
+                    << " rows without an error";
     } catch (const AppError& e) {
       EXPECT_TRUE(e.Text().contains("malformed")) << e.Text().toStdString();
     }
@@ -219,7 +225,8 @@ TEST_F(DataModule, LongListReadInBlocksReadsLikeAFullRead) {
   // jumps (blocks dropped and read again), is what a read of all rows gives.
   Exec(test::NumbersUpTo(2500) +
        "insert into wy_djb(xh, jkdw, drq, hjje, je1, bz) select i, '单位' || i, "
-       "printf('2024-%02d-01 00:00:00', 1 + i % 12), i * 0.25, case when i % 7 = 0 then NULL else i end, "
+       "printf('2024-%02d-01 00:00:00', 1 + i % 12), i * 0.25, case when i % 7 = 0 then NULL else "
+       "i end, "
        "printf('B%d', i) from n");
   const QString sql = "select * from wy_djb where drq>= :rq0 order by drq, iid desc ";
   auto open = [&](TQuery* q) {
@@ -245,10 +252,12 @@ TEST_F(DataModule, LongListReadInBlocksReadsLikeAFullRead) {
     EXPECT_EQ(list->FieldType(col), all->FieldType(col)) << col;
   QList<int> rows;
   for (int row = all->RecordCount() - 1; row >= 0; --row) rows << row;
-  for (int row = 0; row < all->RecordCount(); row += 977) rows << row << all->RecordCount() - 1 - row;
+  for (int row = 0; row < all->RecordCount(); row += 977)
+    rows << row << all->RecordCount() - 1 - row;
   expectSameRows(rows);
   list->SetRecNo(1500);
-  EXPECT_EQ(list->FieldByName("jkdw").AsString(), all->Value(1500, all->FieldNames().indexOf("jkdw")).toString());
+  EXPECT_EQ(list->FieldByName("jkdw").AsString(),
+            all->Value(1500, all->FieldNames().indexOf("jkdw")).toString());
 
   // A deleted row leaves the list and the rows after it move up; a changed
   // field reads changed, in the list and in the store.
@@ -281,6 +290,7 @@ TEST_F(DataModule, ListRowThatCanNoLongerBeReadShowsEmptyAndTheReasonOnce) {
   QCoreApplication::processEvents();
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "error");
-  EXPECT_TRUE(prompts.boxes[0].text.contains("no such table: wy_djb")) << prompts.LastText().toStdString();
+  EXPECT_TRUE(prompts.boxes[0].text.contains("no such table: wy_djb"))
+      << prompts.LastText().toStdString();
   EXPECT_EQ(grid->data(grid->index(0, jkdw), Qt::DisplayRole).toString(), "单位1");  // still held
 }

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -5,7 +6,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -192,9 +192,8 @@ TEST_F(Login, DatabaseThatIsNotTheStoreEndsTheProgram) {
 }
 
 TEST_F(Login, QuitEndsTheProgram) {
-  QTimer::singleShot(0, dialog.get(), [this] {
-    QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
-  });
+  QTimer::singleShot(0, dialog.get(),
+                     [this] { QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton); });
   EXPECT_FALSE(dialog->Execute());
   EXPECT_TRUE(dialog->Terminated());
 }

@@ -1,5 +1,5 @@
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include "frame/pinyin.h"
 #include "platform/gbk.h"
@@ -33,13 +33,28 @@ bool InReadingArea(int lead, int trail) {
 }  // namespace
 
 TEST(PinyinInitials, KeysOfTexts) {
-  struct Case { const char* text; const char* key; } cases[] = {
-      {"交款单位", "jkdw"},   {"中国", "zg"},       {"齐鲁", "ql"},
-      {"ABC公司", "ABCgs"},   {"A座3楼", "Az3l"},   {"ＡＢ１２", "AB12"},
-      {"中 国", "zg"},        {"中,国", "zg"},      {"中（北）", "z(b)"},
-      {"③号", "3h"},          {"⒛", "2"},           {"⑾", "1"},
-      {"Ⅻ", "1"},             {"β", "b"},           {"Β", "b"},
-      {"β, Β", "bb"},         {"Φ", "p"},           {"Ωω", "oo"},
+  struct Case {
+    const char* text;
+    const char* key;
+  } cases[] = {
+      {"交款单位", "jkdw"},
+      {"中国", "zg"},
+      {"齐鲁", "ql"},
+      {"ABC公司", "ABCgs"},
+      {"A座3楼", "Az3l"},
+      {"ＡＢ１２", "AB12"},
+      {"中 国", "zg"},
+      {"中,国", "zg"},
+      {"中（北）", "z(b)"},
+      {"③号", "3h"},
+      {"⒛", "2"},
+      {"⑾", "1"},
+      {"Ⅻ", "1"},
+      {"β", "b"},
+      {"Β", "b"},
+      {"β, Β", "bb"},
+      {"Φ", "p"},
+      {"Ωω", "oo"},
       {"", ""},
       // Dropped: blank, underscore, comma, slash, apostrophe, and the full-width
       // punctuation even where its single-byte form passes.
@@ -62,29 +77,47 @@ TEST(PinyinInitials, KeysOfTexts) {
 }
 
 TEST(PinyinInitials, LeadBytesTakeTheirTrailWhateverItIs) {
-  struct Case { QByteArray bytes; QByteArray key; } cases[] = {
-      {Bytes({'A', 0xB0}), "A"},                    // lone lead byte at the end
+  struct Case {
+    QByteArray bytes;
+    QByteArray key;
+  } cases[] = {
+      {Bytes({'A', 0xB0}), "A"},  // lone lead byte at the end
       {Bytes({0xB0}), ""},
       {Bytes({0xB0, '1', 'A'}), "A"},               // lead + byte below 0x40: neither gives
       {Bytes({0x81, 0x30, 0x81, 0x30, 'Z'}), "Z"},  // a GB18030 four-byte character
       {Bytes({0xB0, 0xA1, 0xB0}), "a"},
-      {Bytes({0xB0, 0xFF, 'Q'}), "Q"},              // lead + 0xFF
+      {Bytes({0xB0, 0xFF, 'Q'}), "Q"},  // lead + 0xFF
       {Bytes({0xFF, 0xFF, 0xFF}), ""},
-      {Bytes({0x80, 'k'}), "k"},                    // 0x80 is no lead byte and gives nothing
+      {Bytes({0x80, 'k'}), "k"},  // 0x80 is no lead byte and gives nothing
       {Bytes({0xB0, 0x7F}), ""},
       {Bytes({'a', 0x00, 'b', 0x1F, 0x7F, 'c'}), "abc"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PinyinInitials(c.bytes), c.key) << c.bytes.toHex().constData();
+  for (const auto& c : cases)
+    EXPECT_EQ(PinyinInitials(c.bytes), c.key) << c.bytes.toHex().constData();
 }
 
 TEST(CharPinyin, SampleReadings) {
-  struct Case { int code; const char* reading; const char* character; } cases[] = {
-      {0xB0A1, "a", "啊"},     {0xB9FA, "guo", "国"},   {0xBDBB, "jiao", "交"},
-      {0xBFEE, "kuan", "款"},  {0xB5A5, "dan", "单"},   {0xCEBB, "wei", "位"},
-      {0xD6D0, "zhong", "中"}, {0x8156, "yi", "乂"},    {0xF7FE, "zha", "齄"},
-      {0xC5AE, "nv", "女"},    {0xC2CC, "lv", "绿"},    {0xD7F9, "zuo", "座"},
+  struct Case {
+    int code;
+    const char* reading;
+    const char* character;
+  } cases[] = {
+      {0xB0A1, "a", "啊"},
+      {0xB9FA, "guo", "国"},
+      {0xBDBB, "jiao", "交"},
+      {0xBFEE, "kuan", "款"},
+      {0xB5A5, "dan", "单"},
+      {0xCEBB, "wei", "位"},
+      {0xD6D0, "zhong", "中"},
+      {0x8156, "yi", "乂"},
+      {0xF7FE, "zha", "齄"},
+      {0xC5AE, "nv", "女"},
+      {0xC2CC, "lv", "绿"},
+      {0xD7F9, "zuo", "座"},
       // Unit characters without a Mandarin reading in Unihan (hand table).
-      {0x83C4, "baike", "兡"}, {0xAD97, "shiwa", "瓧"}, {0x86ED, "jialun", "嗧"},
+      {0x83C4, "baike", "兡"},
+      {0xAD97, "shiwa", "瓧"},
+      {0x86ED, "jialun", "嗧"},
   };
   for (const auto& c : cases) {
     const int lead = c.code >> 8, trail = c.code & 0xFF;
@@ -100,7 +133,8 @@ TEST(CharPinyin, SingleBytesPassOnlyTheirSet) {
       "!\"#$%&()*+-.0123456789:<>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^abcdefghijklmnopqrstuvwxyz";
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
-    const QByteArray expected = passSet.contains(byte) && b != 0 ? QByteArray(1, byte) : QByteArray();
+    const QByteArray expected =
+        passSet.contains(byte) && b != 0 ? QByteArray(1, byte) : QByteArray();
     EXPECT_EQ(CharPinyin(&byte, 1), expected) << b;
     EXPECT_EQ(PinyinFirstLetter(&byte, 1), expected) << b;
     EXPECT_EQ(IsGbkLeadByte(static_cast<unsigned char>(b)), b >= 0x81) << b;
@@ -129,8 +163,12 @@ TEST(CharPinyin, FullWidthRowPassesBracketsDigitsAndLetters) {
 
 TEST(CharPinyin, NumberedSymbolRowGivesTheNumbers) {
   // First trail byte, symbol count, character of the first.
-  struct Run { int first; int count; const char* symbol; } runs[] = {
-      {0xA1, 10, "ⅰ"}, {0xB1, 20, "⒈"}, {0xC5, 20, "⑴"},
+  struct Run {
+    int first;
+    int count;
+    const char* symbol;
+  } runs[] = {
+      {0xA1, 10, "ⅰ"}, {0xB1, 20, "⒈"},  {0xC5, 20, "⑴"},
       {0xD9, 10, "①"}, {0xE5, 10, "㈠"}, {0xF1, 12, "Ⅰ"},
   };
   QByteArray expected[256];
@@ -146,8 +184,8 @@ TEST(CharPinyin, NumberedSymbolRowGivesTheNumbers) {
 }
 
 TEST(CharPinyin, GreekRowGivesTransliterations) {
-  const char* latin[24] = {"a", "b", "g", "d", "e", "z", "e",  "th", "i",  "k",  "l",  "m",
-                           "n", "x", "o", "p", "r", "s", "t",  "u",  "ph", "kh", "ps", "o"};
+  const char* latin[24] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+                           "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o"};
   const QString capitals = QString::fromUtf8("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ");
   const QString smalls = QString::fromUtf8("αβγδεζηθικλμνξοπρστυφχψω");
   QByteArray expected[256];

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "frame/global.h"
 #include "platform/gbk.h"
@@ -41,17 +41,23 @@ TEST_F(Settings, FirstStartHasDefaultsAndFirstSaveWritesAllKeysInOrder) {
   GlobalSettings->SaveSettings();
   QString text = FromGbk(FileBytes());
   QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
-  QStringList expected = {"[Judge]", "str_zg=", "str_kj=", "str_skr=", "str_bt=", "str_qy=",
-                          "strdyf=N", "strdyfs1=Y", "strdyfs2=N", "kjy=", "jzy=", "cny=",
-                          "jsry=", "strdjbt=填写单据标题", "ss_czy=005", "ss_dy=是"};
+  QStringList expected = {"[Judge]",    "str_zg=",
+                          "str_kj=",    "str_skr=",
+                          "str_bt=",    "str_qy=",
+                          "strdyf=N",   "strdyfs1=Y",
+                          "strdyfs2=N", "kjy=",
+                          "jzy=",       "cny=",
+                          "jsry=",      "strdjbt=填写单据标题",
+                          "ss_czy=005", "ss_dy=是"};
   EXPECT_EQ(lines, expected);
   // GBK on disk: 是 is B4 C7.
   EXPECT_TRUE(FileBytes().contains("ss_dy=\xCA\xC7"));
 }
 
 TEST_F(Settings, LowerCaseSectionIsReadAndWrittenInPlaceUnusedKeysKept) {
-  WriteFile(ToGbk("; kept comment\r\n[other]\r\na=1\r\n[judge]\r\nSTR_ZG=张三\r\nstrdyf=Q\r\n"
-                  "kjy=\r\nss_dy=Y\r\n[tail]\r\nb=2\r\n"));
+  WriteFile(
+      ToGbk("; kept comment\r\n[other]\r\na=1\r\n[judge]\r\nSTR_ZG=张三\r\nstrdyf=Q\r\n"
+            "kjy=\r\nss_dy=Y\r\n[tail]\r\nb=2\r\n"));
   GlobalSettings->LoadSettings();
   EXPECT_EQ(GlobalSettings->str_zg, "张三");
   EXPECT_EQ(GlobalSettings->strdyf, "Q");
@@ -75,8 +81,8 @@ TEST_F(Settings, LowerCaseSectionIsReadAndWrittenInPlaceUnusedKeysKept) {
 
 TEST_F(Settings, LongValuesAreCutAt2047Bytes) {
   QByteArray longValue(3000, 'x');
-  WriteFile("[Judge]\r\nstr_bt=" + longValue + "\r\nstr_qy=" + QByteArray(2046, 'y') +
-            ToGbk("中") + "\r\n");
+  WriteFile("[Judge]\r\nstr_bt=" + longValue + "\r\nstr_qy=" + QByteArray(2046, 'y') + ToGbk("中") +
+            "\r\n");
   GlobalSettings->LoadSettings();
   EXPECT_EQ(GlobalSettings->str_bt.size(), 2047);
   EXPECT_EQ(GlobalSettings->str_qy, QString(2046, 'y'));  // no half character
@@ -85,7 +91,8 @@ TEST_F(Settings, LongValuesAreCutAt2047Bytes) {
 TEST_F(Settings, ReadOnlyFileRaisesUnableToWrite) {
   GlobalSettings->SaveSettings();
   QFile::setPermissions(GlobalSettings->IniPath, QFileDevice::ReadOwner);
-  if (QFile(GlobalSettings->IniPath).open(QIODevice::WriteOnly)) GTEST_SKIP() << "running as a user who may write anyway";
+  if (QFile(GlobalSettings->IniPath).open(QIODevice::WriteOnly))
+    GTEST_SKIP() << "running as a user who may write anyway";
   GlobalSettings->ss_czy = "007";
   try {
     GlobalSettings->SaveSettings();

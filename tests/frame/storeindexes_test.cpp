@@ -1,8 +1,8 @@
 // The indexes of the store: made by the store maker, added to an older store
 // when the program opens it, tables that hold every column never changed.
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "frame/datamod.h"
 #include "frame/storeindexes.h"
@@ -25,7 +25,8 @@ class StoreIndexes : public test::ProgramFolderFixture {
   QStringList Names(const char* type) {
     QStringList names;
     for (const QVariantMap& row :
-         Rows(QStringLiteral("select name, sql from sqlite_master where type = '%1' order by name").arg(type)))
+         Rows(QStringLiteral("select name, sql from sqlite_master where type = '%1' order by name")
+                  .arg(type)))
       names << row["name"].toString() + ": " + row["sql"].toString();
     return names;
   }

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -5,8 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
+#include "output/output_support.h"
 #include "output/receiptpdf.h"
 #include "output/receiptprint.h"
 #include "output/report/jpegexport.h"
@@ -14,7 +15,6 @@
 #include "pdf/imagelist.h"
 #include "platform/handler.h"
 #include "platform/shell.h"
-#include "output/output_support.h"
 
 using namespace tessaly;
 
@@ -43,7 +43,8 @@ class ReceiptPdf : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
-    pdf = std::make_unique<TReceiptPdf>(page.get(), print.get(), report.get(), &jpeg, &images, &lbfiles);
+    pdf = std::make_unique<TReceiptPdf>(page.get(), print.get(), report.get(), &jpeg, &images,
+                                        &lbfiles);
   }
   void TearDown() override {
     pdf.reset();
@@ -153,8 +154,10 @@ TEST_F(ReceiptPdf, AnAmountTheFormCannotShowWritesNothing) {
   TypeMinimalReceipt("东方公司", "1000000");
   Exec("insert into wy_djb_bb(xh) values(99)");
   EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
-  EXPECT_EQ(prompts.Texts(),
-            QStringList{"单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
+  EXPECT_EQ(
+      prompts.Texts(),
+      QStringList{
+          "单据NO.1的金额1000000.00超出收据能打印的范围（-99999.99至999999.99），不能打印！"});
   EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
   EXPECT_FALSE(QDir(PathOf("Exportpdf")).exists());
   EXPECT_TRUE(shell.folders.isEmpty());
@@ -178,7 +181,8 @@ TEST_F(ReceiptPdf, PreparationEmptiesExportoneButKeepsFoldersAndHiddenOnes) {
   // The listing: a folder's own entries first, then its sub-folders' entries.
   QStringList listed;
   for (int i = 0; i < lbfiles.count(); ++i) listed << lbfiles.item(i)->text();
-  EXPECT_LT(listed.indexOf(Folder() + "Exportone/OLD.JPG"), listed.indexOf(Folder() + "Exportone/sub/a.jpg"));
+  EXPECT_LT(listed.indexOf(Folder() + "Exportone/OLD.JPG"),
+            listed.indexOf(Folder() + "Exportone/sub/a.jpg"));
   EXPECT_FALSE(listed.contains(Folder() + "Exportone/.hidden/c.jpg"));
 }
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include "output/output_support.h"
 #include "output/receiptprint.h"
@@ -164,9 +164,8 @@ TEST_F(ReceiptPrint, DesignNeedsTheTemplateFile) {
   ASSERT_TRUE(QDir().rmdir(TReceiptPrint::TemplatePath()));
   // A preview without the template shows no message.
   prompts.Clear();
-  QObject::connect(report.get(), &TReport::PreviewOpened, [](QWidget* w) {
-    QTimer::singleShot(50, w, [w] { w->close(); });
-  });
+  QObject::connect(report.get(), &TReport::PreviewOpened,
+                   [](QWidget* w) { QTimer::singleShot(50, w, [w] { w->close(); }); });
   TypeReceipt();
   EXPECT_TRUE(RunHandler([&] { print->BitBtn2Click(); }));
   EXPECT_TRUE(prompts.boxes.empty());
@@ -192,7 +191,8 @@ TEST_F(ReceiptPrint, AppendAddsARowWithoutChecks) {
 
 namespace {
 QString Refused(const QString& xh, const QString& amount) {
-  return QString("单据NO.%1的金额%2超出收据能打印的范围（-99999.99至999999.99），不能打印！").arg(xh, amount);
+  return QString("单据NO.%1的金额%2超出收据能打印的范围（-99999.99至999999.99），不能打印！")
+      .arg(xh, amount);
 }
 }  // namespace
 
@@ -202,9 +202,9 @@ TEST_F(ReceiptPrint, AmountsTheFormCannotShowAreRefusedBeforeThePrintTableChange
     const char* refused;  // the amount the message names; empty when it prints
   };
   const Case cases[] = {
-      {"999999.99", "0", ""},           {"-99999.99", "0", ""},
-      {"1000000", "0", "1000000.00"},   {"999999.996", "0", "1000000.00"},  // rounds up to the limit
-      {"-100000", "0", "-100000.00"},   {"600000", "600000", "1200000.00"},  // the total alone
+      {"999999.99", "0", ""},         {"-99999.99", "0", ""},
+      {"1000000", "0", "1000000.00"}, {"999999.996", "0", "1000000.00"},   // rounds up to the limit
+      {"-100000", "0", "-100000.00"}, {"600000", "600000", "1200000.00"},  // the total alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.row1) + " + " + c.row2);

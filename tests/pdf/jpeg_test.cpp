@@ -1,11 +1,11 @@
 // JPEG files through libjpeg: what the page export writes and what the page
 // image list reads back, and files that are not what they claim to be.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/jpeg.h"
 #include "support/fulldisk.h"
@@ -55,10 +55,10 @@ TEST(Jpeg, WritesProgressiveColourFilesAndReadsThemBackAsBgr) {
     ASSERT_EQ(w, 160);
     ASSERT_EQ(h, 100);
     ASSERT_EQ(bgr.size(), size_t(160 * 100 * 3));
-    ExpectNear(bgr, w, 24, 24, 0, 0, 255);    // red
-    ExpectNear(bgr, w, 80, 24, 0, 255, 0);    // green
-    ExpectNear(bgr, w, 136, 24, 255, 0, 0);   // blue
-    ExpectNear(bgr, w, 80, 72, 0, 0, 0);      // black
+    ExpectNear(bgr, w, 24, 24, 0, 0, 255);   // red
+    ExpectNear(bgr, w, 80, 24, 0, 255, 0);   // green
+    ExpectNear(bgr, w, 136, 24, 255, 0, 0);  // blue
+    ExpectNear(bgr, w, 80, 72, 0, 0, 0);     // black
     ExpectNear(bgr, w, 80, 92, 255, 255, 255);
   }
 }
@@ -120,11 +120,15 @@ TEST(Jpeg, BadFilesFailWithAReasonAndNeverAbort) {
   std::vector<uint8_t> good;
   ASSERT_TRUE(EncodeJpeg(Blocks(QImage::Format_RGB32), good));
 
-  struct Case { const char* name; QByteArray bytes; } cases[] = {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
       {"empty.jpg", QByteArray()},
       {"text.jpg", QByteArray("this is not a picture at all")},
       {"header.jpg", QByteArray(reinterpret_cast<const char*>(good.data()), 20)},
-      {"scrambled.jpg", [&] {
+      {"scrambled.jpg",
+       [&] {
          QByteArray b(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
          for (qsizetype i = 2; i < 400 && i < b.size(); i += 3) b[i] = char(0xFF);
          return b;
@@ -168,7 +172,8 @@ TEST(Jpeg, WriteFailuresAreReported) {
   EXPECT_FALSE(WriteJpegFile(dir.filePath(QStringLiteral("no/such/folder/page.jpg")),
                              Blocks(QImage::Format_RGB32), 100, true, &error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_FALSE(WriteJpegFile(dir.filePath(QStringLiteral("null.jpg")), QImage(), 100, true, &error));
+  EXPECT_FALSE(
+      WriteJpegFile(dir.filePath(QStringLiteral("null.jpg")), QImage(), 100, true, &error));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("null.jpg"))));
 }
 

@@ -1,7 +1,7 @@
 // The LZW coder: the reference examples, any split of the input giving the
 // same bytes, the table clears and code widths, and the 254-byte blocks.
-#include <QBuffer>
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <random>
 
 #include "lzwdecode.h"
@@ -175,8 +175,8 @@ TEST(Lzw, AnySplitGivesTheSameCodeStream) {
 
 TEST(Lzw, TableClearsAtTwelveBitsAndCodesStayInRange) {
   // Few distinct values (zero among them) fill the table many times over.
-  for (const QByteArray& data : {FewValues(70000, 4, 3), FewValues(400000, 2, 4),
-                                 FewValues(300000, 16, 5)}) {
+  for (const QByteArray& data :
+       {FewValues(70000, 4, 3), FewValues(400000, 2, 4), FewValues(300000, 16, 5)}) {
     const QByteArray coded = Encode(data);
     const LzwDecoded decoded = DecodeLzw(coded);
     ASSERT_EQ(decoded.error, "");
@@ -234,15 +234,15 @@ TEST(Lzw, OutputLeavesInBlocksOf254) {
 }
 
 TEST(Lzw, SameBytesAsThePlainCoder) {
-  const QByteArray page(
-      reinterpret_cast<const char*>(RgbOf(RasterOf(ReceiptPage(4))).data()), 794 * 1123 * 3);
+  const QByteArray page(reinterpret_cast<const char*>(RgbOf(RasterOf(ReceiptPage(4))).data()),
+                        794 * 1123 * 3);
   const QByteArray inputs[] = {
       page,
       QByteArray(3000000, char(0xFF)),  // one run, far longer than the table
       QByteArray(300000, char(0)),
-      Runs(2000000, 3, 5000, 21),       // long runs of white, black, one other byte
-      Runs(2000000, 40, 12, 22),        // short runs of many bytes
-      Runs(1000000, 2, 3, 23),          // white and black, barely repeating
+      Runs(2000000, 3, 5000, 21),  // long runs of white, black, one other byte
+      Runs(2000000, 40, 12, 22),   // short runs of many bytes
+      Runs(1000000, 2, 3, 23),     // white and black, barely repeating
       FewValues(500000, 3, 24),
   };
   for (const QByteArray& data : inputs) {

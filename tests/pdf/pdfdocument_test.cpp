@@ -1,8 +1,8 @@
 // Whole documents: object numbering, the file layout with its offsets, the
 // image and content streams of a page, and the drawn size of a page image.
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "lzwdecode.h"
 #include "pdf/imagepage.h"
@@ -111,7 +111,10 @@ TEST(PdfDocument, TwoPagesAreNumberedThreeByThree) {
 }
 
 TEST(PdfDocument, ImageDataOfTinyRasters) {
-  struct Case { TRasterBitmap raster; const char* data; } cases[] = {
+  struct Case {
+    TRasterBitmap raster;
+    const char* data;
+  } cases[] = {
       {Pixels(1, 1, {0x43, 0x42, 0x41}), "801048443808"},
       {Pixels(1, 2, {0x43, 0x42, 0x41, 0x43, 0x42, 0x41}), "80104844381 10E02"},
   };
@@ -136,7 +139,10 @@ TEST(PdfDocument, PixelsGoInAsRedGreenBlueRowByRow) {
 }
 
 TEST(PdfDocument, ContentStreamDrawsFromTheTopLeftCorner) {
-  struct Case { int w, h; const char* line; } cases[] = {
+  struct Case {
+    int w, h;
+    const char* line;
+  } cases[] = {
       {1190, 1684, "595 0 0 842 0 0 cm"}, {794, 1123, "595 0 0 841 0 1 cm"},
       {800, 600, "595 0 0 446 0 396 cm"}, {1000, 1000, "594 0 0 594 0 248 cm"},
       {3000, 10, "595 0 0 1 0 841 cm"},
@@ -152,8 +158,7 @@ TEST(PdfDocument, ContentStreamDrawsFromTheTopLeftCorner) {
   TRasterBitmap wide(800, 600);
   std::fill(wide.Bits().begin(), wide.Bits().end(), 0xFF);
   const QByteArray content = ObjectText(Document({wide}), 4);
-  EXPECT_EQ(content,
-            "<< /Length 32\n>>\nstream\nq\n595 0 0 446 0 396 cm\n/lm1 Do\nQ\nendstream");
+  EXPECT_EQ(content, "<< /Length 32\n>>\nstream\nq\n595 0 0 446 0 396 cm\n/lm1 Do\nQ\nendstream");
   // Another page box is followed.
   TImageParams letter;
   letter.PdfMediaWidth = 612;

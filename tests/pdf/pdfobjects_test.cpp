@@ -1,11 +1,11 @@
 // The PDF text of each kind of object, the escapes, the numbers and who
 // frees what.
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <clocale>
-#include <gtest/gtest.h>
 
 #include "support/commalocale.h"
 
@@ -81,9 +81,13 @@ TEST(PdfObjects, StringAndNameEscapes) {
   TPdfStringObject controls(QByteArray("\x08\x09\x0A\x0C\x0D\x01", 6));
   EXPECT_EQ(Emit(controls), QByteArray("(\\b\\t\\n\\f\\r\x01)"));
 
-  struct Case { QByteArray name; QByteArray text; } cases[] = {
-      {"A B", "/A#20B"}, {"A#B", "/A#B"}, {"\xC8", "/#C8"},
-      {QByteArray("\x00\x7F\x21\x7E", 4), "/#00#7F!~"}, {"(x)", "/(x)"},
+  struct Case {
+    QByteArray name;
+    QByteArray text;
+  } cases[] = {
+      {"A B", "/A#20B"}, {"A#B", "/A#B"},
+      {"\xC8", "/#C8"},  {QByteArray("\x00\x7F\x21\x7E", 4), "/#00#7F!~"},
+      {"(x)", "/(x)"},
   };
   for (const auto& c : cases) {
     TPdfNameObject name(c.name);
@@ -92,9 +96,19 @@ TEST(PdfObjects, StringAndNameEscapes) {
 }
 
 TEST(PdfObjects, NumberText) {
-  struct Case { double x; const char* text; } cases[] = {
-      {842, "842"}, {0.5, "0.5"}, {-1, "-1"}, {2.5, "2.5"}, {0.000001, "1E-6"},
-      {1e20, "1E20"}, {0, "0"}, {1.0 / 3, "0.333333333333333"}, {123456789012345.0, "123456789012345"},
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {
+      {842, "842"},
+      {0.5, "0.5"},
+      {-1, "-1"},
+      {2.5, "2.5"},
+      {0.000001, "1E-6"},
+      {1e20, "1E20"},
+      {0, "0"},
+      {1.0 / 3, "0.333333333333333"},
+      {123456789012345.0, "123456789012345"},
   };
   for (const auto& c : cases) EXPECT_EQ(PDFNumberText(c.x), QByteArray(c.text)) << c.text;
 }
@@ -137,8 +151,7 @@ TEST(PdfObjects, DictionaryKeysAndPositions) {
   dict.Insert(0, "Type", PdfName("XObject"));
   dict.Insert(1, "Subtype", PdfName("Image"));
   dict.Add("width", PdfNumber(3));  // adding does not look for the key
-  EXPECT_EQ(Emit(dict),
-            "<< /Type /XObject\n/Subtype /Image\n/Length 1\n/Width 2\n/width 3\n>>");
+  EXPECT_EQ(Emit(dict), "<< /Type /XObject\n/Subtype /Image\n/Length 1\n/Width 2\n/width 3\n>>");
   EXPECT_EQ(dict.IndexOf("WIDTH"), 3);  // first match, any letter case
   EXPECT_EQ(dict.IndexOf("Height"), -1);
   EXPECT_EQ(dict.Find("subtype"), dict.ValueAt(1));
@@ -170,7 +183,7 @@ TEST(PdfObjects, ContainersFreeWhatTheyOwnButNotSharedValues) {
     old.reset();
     EXPECT_EQ(deaths, 1);
   }
-  EXPECT_EQ(deaths, 4);  // the array's, the nested one's, the replacement
+  EXPECT_EQ(deaths, 4);           // the array's, the nested one's, the replacement
   EXPECT_EQ(Emit(*shared), "1");  // the shared value is still alive
   delete shared;
 }

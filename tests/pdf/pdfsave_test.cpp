@@ -1,6 +1,8 @@
 // The page image list and the PDF file written from it, checked with an
 // independent reader (qpdf): the file's structure, and each page's decoded
 // image against the pixels that libjpeg decoded from the page file.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -9,15 +11,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "pages.h"
-#include "support/fulldisk.h"
 #include "pdf/imagelist.h"
 #include "pdf/imagepage.h"
 #include "platform/handler.h"
 #include "platform/jpeg.h"
+#include "support/fulldisk.h"
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -213,8 +213,8 @@ TEST_F(PageList, ImagesThatClearTheCodeTableSeveralTimes) {
   const std::vector<uint8_t> rgbFew = RgbOf(few), rgbNoise = RgbOf(noise);
   EXPECT_EQ(DecodedStream(pdf, 3),
             QByteArray(reinterpret_cast<const char*>(rgbFew.data()), qsizetype(rgbFew.size())));
-  EXPECT_EQ(DecodedStream(pdf, 6), QByteArray(reinterpret_cast<const char*>(rgbNoise.data()),
-                                              qsizetype(rgbNoise.size())));
+  EXPECT_EQ(DecodedStream(pdf, 6),
+            QByteArray(reinterpret_cast<const char*>(rgbNoise.data()), qsizetype(rgbNoise.size())));
 }
 
 TEST_F(PageList, AnUnreadableFileStillGivesAPage) {
@@ -338,7 +338,8 @@ TEST_F(PageList, TheFileHoldsTheBytesOfTheDocumentInMemory) {
   ASSERT_GT(at, 0);
   EXPECT_EQ(onDisk.left(at), inMemory.left(at));
   EXPECT_EQ(onDisk.mid(at + 17), inMemory.mid(at + 17));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".PDF"), QStringList{"three.PDF"});
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".PDF"),
+            QStringList{"three.PDF"});
 }
 
 // A disk that runs full leaves the older file as it was and no temporary

@@ -1,10 +1,10 @@
 // All-or-nothing file writes: a full disk (file-size limit) or a folder that
 // cannot take the temporary file leaves the older file as it was and names
 // the system's reason.
-#include <QFile>
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/safefile.h"
 #include "support/fulldisk.h"

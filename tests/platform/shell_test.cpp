@@ -1,11 +1,11 @@
 // Opening a folder with the desktop's opener (xdg-open): a machine without
 // one, or whose opener finds no file manager, says so, however long the
 // opener takes to find out; the program is not held up meanwhile.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <optional>
 
 #include "platform/shell.h"

@@ -1,6 +1,7 @@
 // Qt's own texts in Chinese under a C locale: the buttons of the program's
 // message boxes, and the file, folder, print and page-setup dialogs; numbers
 // and dates keep the program's own forms.
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "platform/printing.h"
 #include "platform/prompts.h"
@@ -43,7 +43,8 @@ Shown ReadDialog(const std::function<void()>& show) {
   bool found = false;
   QTimer::singleShot(0, [&] {
     QWidget* w = nullptr;
-    found = QTest::qWaitFor([&] { return (w = QApplication::activeModalWidget()) != nullptr; }, 5000);
+    found =
+        QTest::qWaitFor([&] { return (w = QApplication::activeModalWidget()) != nullptr; }, 5000);
     if (!found) return;
     seen.title = w->windowTitle();
     for (auto* b : w->findChildren<QAbstractButton*>())
@@ -80,12 +81,26 @@ TEST_F(ChineseTexts, MessageBoxButtons) {
   const Case cases[] = {
       {"plain message", [&] { prompts.Message(QStringLiteral("交款单位不能为空！")); }, {"确定"}},
       {"error dialog", [&] { prompts.ErrorDialog(QStringLiteral("data error")); }, {"确定"}},
-      {"notice", [&] { prompts.Notice(QStringLiteral("提示"), QStringLiteral("数据备份完毕"), BoxIcon::Information); },
+      {"notice",
+       [&] {
+         prompts.Notice(QStringLiteral("提示"), QStringLiteral("数据备份完毕"),
+                        BoxIcon::Information);
+       },
        {"确定"}},
-      {"question", [&] { prompts.AskYesNo(QStringLiteral("您确定要删除些条记录吗？")); }, {"是", "否"}},
-      {"OK or Cancel", [&] { prompts.AskOkCancel(QStringLiteral("Quillet"), QStringLiteral("Delete record?"), BoxIcon::Question); },
+      {"question",
+       [&] { prompts.AskYesNo(QStringLiteral("您确定要删除些条记录吗？")); },
+       {"是", "否"}},
+      {"OK or Cancel",
+       [&] {
+         prompts.AskOkCancel(QStringLiteral("Quillet"), QStringLiteral("Delete record?"),
+                             BoxIcon::Question);
+       },
        {"确定", "取消"}},
-      {"input box", [&] { prompts.InputBox(QStringLiteral("新建文件夹"), QStringLiteral("新文件夹名称："), QString()); },
+      {"input box",
+       [&] {
+         prompts.InputBox(QStringLiteral("新建文件夹"), QStringLiteral("新文件夹名称："),
+                          QString());
+       },
        {"确定", "取消"}},
   };
   for (const Case& c : cases) {
@@ -111,8 +126,13 @@ TEST_F(ChineseTexts, FileFolderPrintAndPageSetupDialogs) {
   DialogPrinting printing;
   const Case cases[] = {
       {"save dialog",
-       [] { WidgetPrompts().SaveFileName(QStringLiteral("导出"), QDir::tempPath(), "Excel files (*.xls)", "xls"); },
-       {}, {"保存", "取消"}, {"查找范围：", "文件类型："}},
+       [] {
+         WidgetPrompts().SaveFileName(QStringLiteral("导出"), QDir::tempPath(),
+                                      "Excel files (*.xls)", "xls");
+       },
+       {},
+       {"保存", "取消"},
+       {"查找范围：", "文件类型："}},
       {"folder dialog",
        [] {
          QFileDialog d(nullptr, QStringLiteral("选择文件夹"), QDir::tempPath());
@@ -120,10 +140,20 @@ TEST_F(ChineseTexts, FileFolderPrintAndPageSetupDialogs) {
          d.setOption(QFileDialog::ShowDirsOnly);
          d.exec();
        },
-       {}, {"选择", "取消"}, {"查找范围：", "目录："}},
-      {"print dialog", [&] { printing.AskPrinter(PrintRequest{"receipt", {}, 1, false}, nullptr); },
-       "打印", {"打印", "取消"}, {}},
-      {"page setup", [&] { QPageSetupDialog(&pdf).exec(); }, "页面设置", {"确定", "取消", "纵向", "横向"},
+       {},
+       {"选择", "取消"},
+       {"查找范围：", "目录："}},
+      {"print dialog",
+       [&] {
+         printing.AskPrinter(PrintRequest{"receipt", {}, 1, false}, nullptr);
+       },
+       "打印",
+       {"打印", "取消"},
+       {}},
+      {"page setup",
+       [&] { QPageSetupDialog(&pdf).exec(); },
+       "页面设置",
+       {"确定", "取消", "纵向", "横向"},
        {"纸张大小："}},
   };
   for (const Case& c : cases) {
@@ -132,11 +162,11 @@ TEST_F(ChineseTexts, FileFolderPrintAndPageSetupDialogs) {
       EXPECT_EQ(seen.title, c.title) << c.what;
     }
     for (const QString& b : c.buttons)
-      EXPECT_TRUE(seen.buttons.contains(b)) << c.what << ": no " << b.toStdString() << " in "
-                                            << seen.buttons.join(' ').toStdString();
+      EXPECT_TRUE(seen.buttons.contains(b))
+          << c.what << ": no " << b.toStdString() << " in " << seen.buttons.join(' ').toStdString();
     for (const QString& l : c.labels)
-      EXPECT_TRUE(seen.labels.contains(l)) << c.what << ": no " << l.toStdString() << " in "
-                                           << seen.labels.join(' ').toStdString();
+      EXPECT_TRUE(seen.labels.contains(l))
+          << c.what << ": no " << l.toStdString() << " in " << seen.labels.join(' ').toStdString();
     for (const char* english : {"OK", "Cancel", "Save", "Print", "Look in:", "Files of type:"}) {
       EXPECT_FALSE(seen.buttons.contains(QString(english))) << c.what;
       EXPECT_FALSE(seen.labels.contains(QString(english))) << c.what;

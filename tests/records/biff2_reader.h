@@ -24,8 +24,8 @@ struct BiffRecord {
 struct BiffCell {
   int id = 0;  // 2 INTEGER, 3 NUMBER, 4 LABEL
   QByteArray attributes;
-  QString text;  // LABEL: the GBK bytes decoded
-  QByteArray bytes;  // LABEL: the raw bytes
+  QString text;       // LABEL: the GBK bytes decoded
+  QByteArray bytes;   // LABEL: the raw bytes
   double number = 0;  // NUMBER and INTEGER
 };
 
@@ -61,7 +61,8 @@ inline BiffSheet ReadBiff2(const QByteArray& file) {
     if (r.id == 0x000A) break;
   }
   if (sheet.records.empty() || sheet.records.front().id != 0x0009) return fail("no BOF first");
-  if (sheet.records.back().id != 0x000A || !sheet.records.back().data.isEmpty()) return fail("no EOF last");
+  if (sheet.records.back().id != 0x000A || !sheet.records.back().data.isEmpty())
+    return fail("no EOF last");
   if (at != file.size()) return fail("bytes after EOF");
   for (const BiffRecord& r : sheet.records) {
     const QByteArray& d = r.data;
@@ -71,7 +72,8 @@ inline BiffSheet ReadBiff2(const QByteArray& file) {
         sheet.codepage = Word(d, 0);
         break;
       case 0x001E:
-        if (d.isEmpty() || static_cast<unsigned char>(d[0]) != d.size() - 1) return fail("FORMAT length");
+        if (d.isEmpty() || static_cast<unsigned char>(d[0]) != d.size() - 1)
+          return fail("FORMAT length");
         sheet.formats.push_back(d.mid(1));
         break;
       case 0x0002:
@@ -82,7 +84,8 @@ inline BiffSheet ReadBiff2(const QByteArray& file) {
         c.id = r.id;
         c.attributes = d.mid(4, 3);
         if (r.id == 0x0004) {
-          if (d.size() < 8 || static_cast<unsigned char>(d[7]) != d.size() - 8) return fail("LABEL length");
+          if (d.size() < 8 || static_cast<unsigned char>(d[7]) != d.size() - 8)
+            return fail("LABEL length");
           c.bytes = d.mid(8);
           c.text = sheet.codepage == 936 ? FromGbk(c.bytes) : QString::fromLatin1(c.bytes);
         } else if (r.id == 0x0003) {

@@ -34,7 +34,8 @@ TEST_F(DateDialog, OpensOnTodayWithWeeksFromSunday) {
   QDate today = QDate::currentDate();
   EXPECT_EQ(dialog.windowTitle(), "选择日期");
   EXPECT_EQ(dialog.ui.Calendar->selectedDate(), today);
-  EXPECT_EQ(ReadOut(dialog), QString("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
+  EXPECT_EQ(ReadOut(dialog),
+            QString("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
   EXPECT_EQ(dialog.ui.Calendar->firstDayOfWeek(), Qt::Sunday);
   // The header row names the days in Chinese from Sunday, whatever the
   // locale the program runs under (the tests run under a C locale).
@@ -44,7 +45,7 @@ TEST_F(DateDialog, OpensOnTodayWithWeeksFromSunday) {
   for (int col = 0; col < days->model()->columnCount(); ++col)
     if (!days->isColumnHidden(col)) header << days->model()->index(0, col).data().toString();
   EXPECT_EQ(header.join(' '), "日 一 二 三 四 五 六");
-  const QStringList months = {"一月", "二月", "三月", "四月", "五月", "六月",
+  const QStringList months = {"一月", "二月", "三月", "四月", "五月",   "六月",
                               "七月", "八月", "九月", "十月", "十一月", "十二月"};
   auto* month = dialog.ui.Calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
   ASSERT_TRUE(month);
@@ -60,14 +61,12 @@ TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
     QDate to;
   };
   const Case cases[] = {
-      {{2024, 1, 31}, Qt::Key_X, {2024, 2, 29}},   // 下月 to a leap February
-      {{2023, 1, 31}, Qt::Key_X, {2023, 2, 28}},
-      {{2023, 12, 31}, Qt::Key_X, {2024, 1, 31}},
-      {{2024, 3, 15}, Qt::Key_S, {2024, 2, 15}},   // 上月
-      {{2024, 3, 31}, Qt::Key_S, {2024, 2, 29}},
-      {{2024, 1, 10}, Qt::Key_S, {2023, 12, 10}},
-      {{2024, 2, 29}, Qt::Key_N, {2025, 2, 28}},   // 下年 from 29 February
-      {{2024, 2, 29}, Qt::Key_P, {2023, 2, 28}},   // 上年
+      {{2024, 1, 31}, Qt::Key_X, {2024, 2, 29}},  // 下月 to a leap February
+      {{2023, 1, 31}, Qt::Key_X, {2023, 2, 28}}, {{2023, 12, 31}, Qt::Key_X, {2024, 1, 31}},
+      {{2024, 3, 15}, Qt::Key_S, {2024, 2, 15}},  // 上月
+      {{2024, 3, 31}, Qt::Key_S, {2024, 2, 29}}, {{2024, 1, 10}, Qt::Key_S, {2023, 12, 10}},
+      {{2024, 2, 29}, Qt::Key_N, {2025, 2, 28}},  // 下年 from 29 February
+      {{2024, 2, 29}, Qt::Key_P, {2023, 2, 28}},  // 上年
       {{2023, 6, 30}, Qt::Key_N, {2024, 6, 30}},
   };
   TBrDateForm dialog(page.get());
@@ -76,8 +75,10 @@ TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
   for (const Case& c : cases) {
     dialog.ui.Calendar->setSelectedDate(c.from);
     Accelerator(&dialog, c.key);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.ui.Calendar->selectedDate() != c.from; }, 2000));
-    EXPECT_EQ(dialog.ui.Calendar->selectedDate(), c.to) << c.from.toString("yyyy-MM-dd").toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dialog.ui.Calendar->selectedDate() != c.from; }, 2000));
+    EXPECT_EQ(dialog.ui.Calendar->selectedDate(), c.to)
+        << c.from.toString("yyyy-MM-dd").toStdString();
     EXPECT_EQ(ReadOut(dialog),
               QString("%1年%2月%3日").arg(c.to.year()).arg(c.to.month()).arg(c.to.day()));
   }
@@ -117,8 +118,8 @@ TEST_F(DateDialog, AcceleratorConfirmsAndEscCancels) {
   OnModal([&](QDialog* d) {
     qobject_cast<TBrDateForm*>(d)->ui.Calendar->setSelectedDate(QDate(2024, 1, 31));
     Accelerator(d, Qt::Key_X);
-    EXPECT_TRUE(
-        QTest::qWaitFor([d] { return qobject_cast<TBrDateForm*>(d)->ui.rq->text() == "29"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [d] { return qobject_cast<TBrDateForm*>(d)->ui.rq->text() == "29"; }, 2000));
     Accelerator(d, Qt::Key_Y);  // 确定
   });
   page->BitBtn20Click();
@@ -170,8 +171,9 @@ TEST_F(DateDialog, QueryDateBoxesThroughTheHelper) {
   auto* to = new QLineEdit(&window);
   auto* toButton = new QPushButton(&window);
   auto* other = new QLineEdit(&window);
-  for (QWidget* w : {static_cast<QWidget*>(from), static_cast<QWidget*>(fromButton),
-                     static_cast<QWidget*>(to), static_cast<QWidget*>(toButton), static_cast<QWidget*>(other)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(from), static_cast<QWidget*>(fromButton), static_cast<QWidget*>(to),
+        static_cast<QWidget*>(toButton), static_cast<QWidget*>(other)})
     layout->addWidget(w);
   AttachDateButton(from, fromButton, to);
   AttachDateButton(to, toButton);

@@ -72,7 +72,7 @@ TEST_F(PayerLookup, NoHitKeepsTheTypedNameAndOpensNothing) {
 
 TEST_F(PayerLookup, OneHitFillsTheNameByInitialsOrByName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"shj", "上海交大"},   // part of the initials, any case
+      {"shj", "上海交大"},  // part of the initials, any case
       {"HJ", "上海交大"},
       {"理工", "北京理工"},  // part of the name
       {"南方", "南方公司"},  // a unit without initials, by its name
@@ -336,7 +336,9 @@ TEST_F(ItemPicker, CancelAndCloseChangeNothing) {
   page->ui.Edit27->setText("old");
   page->ui.ComboBox8->setEditText("old unit");
   page->ui.Edit2->setFocus();
-  OnModal([&](QDialog* d) { QTest::mouseClick(qobject_cast<TFormdcwpxx*>(d)->ui.BitBtn2, Qt::LeftButton); });
+  OnModal([&](QDialog* d) {
+    QTest::mouseClick(qobject_cast<TFormdcwpxx*>(d)->ui.BitBtn2, Qt::LeftButton);
+  });
   QTest::mouseClick(page->ui.BitBtn31, Qt::LeftButton);
   test::Activate(page.get());
   page->ui.Edit2->setFocus();

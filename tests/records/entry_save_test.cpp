@@ -21,7 +21,10 @@ class EntrySave : public test::EntryFixture {
     Retype(u.Edit29, "3");
     Retype(u.Edit33, "2.5");
   }
-  bool Save() { return RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }) && prompts.boxes.empty(); }
+  bool Save() {
+    return RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }) &&
+           prompts.boxes.empty();
+  }
   QList<QVariantMap> Stored() { return Rows("select * from wy_djb order by iid"); }
 };
 
@@ -184,7 +187,9 @@ TEST_F(EntrySave, NumbersNoStoredNumberCanHoldAreConversionErrors) {
 
 TEST_F(EntrySave, PrintOnSavePrintsTheSavedReceiptBeforeTheNextOne) {
   QStringList printed;
-  page->OnPrintOnSave = [&] { printed << page->ui.Edit13->text() + ":" + page->ui.ComboBox1->currentText(); };
+  page->OnPrintOnSave = [&] {
+    printed << page->ui.Edit13->text() + ":" + page->ui.ComboBox1->currentText();
+  };
   page->ui.ccbb1->setChecked(true);
   TypeReceipt("甲单位");
   ASSERT_TRUE(Save());
@@ -195,7 +200,7 @@ TEST_F(EntrySave, PrintOnSavePrintsTheSavedReceiptBeforeTheNextOne) {
   TypeReceipt("乙单位");
   EXPECT_TRUE(RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }));
   EXPECT_EQ(Stored().size(), 2);
-  EXPECT_EQ(page->ui.Edit13->text(), "2");  // the saved receipt stays on the page
+  EXPECT_EQ(page->ui.Edit13->text(), "2");    // the saved receipt stays on the page
   EXPECT_EQ(page->ui.ComboBox1->count(), 1);  // the list was not refilled
   page->ui.ccbb1->setChecked(false);
   page->OnPrintOnSave = [&] { printed << "unexpected"; };
@@ -218,7 +223,8 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   // the rows are typed is already that sum, not the 2.13 of 2.133 as typed.
   QStringList shown;
   page->OnPrintOnSave = [&] {
-    for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit4, page->ui.Edit42, page->ui.Edit8}) shown << box->text();
+    for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit4, page->ui.Edit42, page->ui.Edit8})
+      shown << box->text();
   };
   page->ui.ccbb1->setChecked(true);
   TypeReceipt("甲单位");

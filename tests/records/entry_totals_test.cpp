@@ -138,9 +138,9 @@ TEST_F(EntryTotals, RowAmountsAreRoundedToCentsAndShownPlain) {
   };
   const Case cases[] = {
       {"126.5", "0.85", "107.53"},  // 107.525: its double lies just above the half
-      {"1", "0.375", "0.38"},       {"1", "2.675", "2.67"},  // its double lies below the half
-      {"0.333", "3", "1"},          {"3", "2.5", "7.5"},     // no fixed decimals forced
-      {"-3", "0.335", "-1"},        {"7", "0.001", "0.01"},
+      {"1", "0.375", "0.38"},      {"1", "2.675", "2.67"},  // its double lies below the half
+      {"0.333", "3", "1"},         {"3", "2.5", "7.5"},     // no fixed decimals forced
+      {"-3", "0.335", "-1"},       {"7", "0.001", "0.01"},
   };
   for (const Case& c : cases) {
     ClickNew();
@@ -302,8 +302,9 @@ TEST_F(EntryTotals, EnterChain) {
     EXPECT_EQ(Focused(), to) << from->objectName().toStdString();
   }
   // Boxes without a key handler keep the focus.
-  for (QWidget* w : {static_cast<QWidget*>(page->ui.Edit25), static_cast<QWidget*>(page->ui.Edit29),
-                     static_cast<QWidget*>(page->ui.Edit42), static_cast<QWidget*>(page->ui.ComboBox11)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(page->ui.Edit25), static_cast<QWidget*>(page->ui.Edit29),
+        static_cast<QWidget*>(page->ui.Edit42), static_cast<QWidget*>(page->ui.ComboBox11)}) {
     enterIn(w);
     EXPECT_EQ(Focused(), w) << w->objectName().toStdString();
   }
@@ -352,13 +353,13 @@ TEST_F(EntryTotals, PrintOnSaveBoxWritesTheSetting) {
 
 TEST_F(EntryTotals, TabOrderOfTheShownControls) {
   const QStringList expected = {
-      "ComboBox1", "Edit1",     "Edit2",    "Edit3",    "Edit4",     "Edit5",    "Edit6",
-      "Edit7",     "Edit8",     "Edit12",   "BitBtn1",  "BitBtn2",   "BitBtn3",  "BitBtn4",
-      "Edit13",    "Edit14",    "ComboBox6", "ComboBox7", "ComboBox8", "ComboBox9", "Edit25",
-      "Edit26",    "Edit27",    "Edit28",   "Edit29",   "Edit30",    "Edit31",   "Edit32",
-      "Edit33",    "Edit34",    "Edit35",   "Edit36",   "BitBtn29",  "BitBtn30", "BitBtn31",
-      "BitBtn32",  "Edit38",    "BitBtn33", "Edit40",   "ComboBox11", "Edit41",  "Edit42",
-      "ccbb1",     "BitBtn39",  "ComboBox1"};
+      "ComboBox1", "Edit1",    "Edit2",     "Edit3",     "Edit4",      "Edit5",     "Edit6",
+      "Edit7",     "Edit8",    "Edit12",    "BitBtn1",   "BitBtn2",    "BitBtn3",   "BitBtn4",
+      "Edit13",    "Edit14",   "ComboBox6", "ComboBox7", "ComboBox8",  "ComboBox9", "Edit25",
+      "Edit26",    "Edit27",   "Edit28",    "Edit29",    "Edit30",     "Edit31",    "Edit32",
+      "Edit33",    "Edit34",   "Edit35",    "Edit36",    "BitBtn29",   "BitBtn30",  "BitBtn31",
+      "BitBtn32",  "Edit38",   "BitBtn33",  "Edit40",    "ComboBox11", "Edit41",    "Edit42",
+      "ccbb1",     "BitBtn39", "ComboBox1"};
   page->ui.ComboBox1->setFocus();
   QStringList seen = {QApplication::focusWidget()->objectName()};
   for (int i = 1; i < expected.size(); ++i) {
@@ -367,10 +368,11 @@ TEST_F(EntryTotals, TabOrderOfTheShownControls) {
   }
   EXPECT_EQ(seen, expected);
   // The hidden helpers exist but are never shown.
-  for (QWidget* w : {static_cast<QWidget*>(page->ui.BitBtn5), static_cast<QWidget*>(page->ui.comje),
-                     static_cast<QWidget*>(page->ui.BitBtn10), static_cast<QWidget*>(page->ui.BitBtn35),
-                     static_cast<QWidget*>(page->ui.print2), static_cast<QWidget*>(page->ui.rb1),
-                     static_cast<QWidget*>(page->ui.Edit9), static_cast<QWidget*>(page->ui.ComboBox2)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(page->ui.BitBtn5), static_cast<QWidget*>(page->ui.comje),
+        static_cast<QWidget*>(page->ui.BitBtn10), static_cast<QWidget*>(page->ui.BitBtn35),
+        static_cast<QWidget*>(page->ui.print2), static_cast<QWidget*>(page->ui.rb1),
+        static_cast<QWidget*>(page->ui.Edit9), static_cast<QWidget*>(page->ui.ComboBox2)})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   EXPECT_EQ(page->ui.BitBtn10->text(), "print");
 }

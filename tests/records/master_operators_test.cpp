@@ -335,8 +335,9 @@ TEST_F(Operators, OtherGridsTakeNoNewRows) {
 TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  Exec("create trigger no_rename before update on zgxxb "
-       "begin select raise(abort, 'renaming is switched off'); end");
+  Exec(
+      "create trigger no_rename before update on zgxxb "
+      "begin select raise(abort, 'renaming is switched off'); end");
   TDBGrid* grid = page->ui.DBGrid4;
   TypeIntoCell(grid, RowOf("007"), "zgxm", "赵六");
   ASSERT_EQ(prompts.boxes.size(), 1u);
@@ -477,7 +478,8 @@ TEST_F(Operators, GridEditsKeepPastedTextOnOneLine) {
   } cases[] = {{"py", "017\n", "017 "}, {"zgxm", "赵\r\n六", "赵 六"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    test::DoubleClickCell(grid, RowOf(QString::fromUtf8(c.field) == "py" ? "007" : "017 "), c.field);
+    test::DoubleClickCell(grid, RowOf(QString::fromUtf8(c.field) == "py" ? "007" : "017 "),
+                          c.field);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(editor);
     editor->selectAll();
@@ -485,7 +487,8 @@ TEST_F(Operators, GridEditsKeepPastedTextOnOneLine) {
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     test::Enter(editor);
     QTest::qWait(0);
-    EXPECT_EQ(Scalar(QString("select %1 from zgxxb where zgxm <> '' and py <> '005'").arg(c.field)).toString(),
+    EXPECT_EQ(Scalar(QString("select %1 from zgxxb where zgxm <> '' and py <> '005'").arg(c.field))
+                  .toString(),
               QString::fromUtf8(c.stored));
   }
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();

@@ -1,6 +1,7 @@
 // The layouts of the query, master-data and backup pages: every control under
 // its name, of its kind, with its caption and shown or hidden as the operator
 // meets it; the query page's Tab order; and the grids growing with the page.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <map>
 
 #include "frame/dbgrid.h"
@@ -80,7 +80,8 @@ const Control kControls[] = {
     {"TabSheet2", "BitBtn38", kButton, "批量打印批量生成PDF", kShown},
     {"TabSheet2", "BitBtn34", kButton, "删除", kShown},
     {"TabSheet2", "BitBtn8", kButton, "导出Excel", kShown},
-    {"TabSheet2", "Label21", kLabel, "提示：请先选择下面列表中的一条记录，再点“修改重打印”", kShown},
+    {"TabSheet2", "Label21", kLabel, "提示：请先选择下面列表中的一条记录，再点“修改重打印”",
+     kShown},
     {"TabSheet2", "DBGrid1", kGrid, "", kShown},
     {"TabSheet2", "ssbb2", &QStatusBar::staticMetaObject, "", kShown},
     {"TabSheet2", "ssbb2Panel0", kLabel, "合计金额：", kShown},
@@ -140,7 +141,8 @@ TEST(PagesLayout, EveryControlHasItsNameKindCaptionAndVisibility) {
 
 TEST(PagesLayout, BatchMenuHoldsItsTwoCommandsAroundASeparator) {
   TQueryPage page;
-  EXPECT_EQ(page.popdy->actions(), (QList<QAction*>{page.MenuItem1, page.MenuItem2, page.MenuItem3}));
+  EXPECT_EQ(page.popdy->actions(),
+            (QList<QAction*>{page.MenuItem1, page.MenuItem2, page.MenuItem3}));
   EXPECT_FALSE(page.MenuItem1->isSeparator());
   EXPECT_TRUE(page.MenuItem2->isSeparator());
   EXPECT_FALSE(page.MenuItem3->isSeparator());
@@ -156,7 +158,7 @@ TEST(PagesLayout, TabWalksTheQueryFiltersInTheirOrder) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   page.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-  const char* order[] = {"Edit15", "Edit16", "Edit17", "Edit18", "BitBtn6",
+  const char* order[] = {"Edit15",  "Edit16",  "Edit17",   "Edit18",  "BitBtn6",
                          "BitBtn7", "BitBtn8", "BitBtn34", "BitBtn38"};
   page.ui.Edit15->setFocus(Qt::TabFocusReason);
   for (const char* name : order) {

@@ -14,15 +14,20 @@ namespace {
 
 // Every column of a receipt, with the item rows empty and priced at 0.
 QVariantMap Receipt(int xh, const QVariantMap& given) {
-  QVariantMap r{{"xh", xh}, {"drq", "2024-03-01 00:00:00"}, {"jkdw", "北京大学"}, {"pyzjh", "BJDX"},
-                {"sddh", ""}, {"bz", ""}, {"jffs", "现金"}, {"kj", ""}, {"jz", ""}, {"cn", ""}, {"jsr", ""}};
+  QVariantMap r{{"xh", xh},           {"drq", "2024-03-01 00:00:00"},
+                {"jkdw", "北京大学"}, {"pyzjh", "BJDX"},
+                {"sddh", ""},         {"bz", ""},
+                {"jffs", "现金"},     {"kj", ""},
+                {"jz", ""},           {"cn", ""},
+                {"jsr", ""}};
   for (int i = 1; i <= 5; ++i) {
     r[QString("je%1").arg(i)] = 0.0;
     r[QString("sl%1").arg(i)] = 0.0;
     r[QString("dj%1").arg(i)] = 0.0;
     r[QString("bh%1").arg(i)] = "";
   }
-  for (const char* f : {"kxnr1", "kxnr2", "kxnr3", "kxnr4", "sflb6", "sflb7", "sflb8", "sflb9", "sflb10"})
+  for (const char* f :
+       {"kxnr1", "kxnr2", "kxnr3", "kxnr4", "sflb6", "sflb7", "sflb8", "sflb9", "sflb10"})
     r[f] = "";
   r["hjje"] = 0.0;
   for (auto it = given.begin(); it != given.end(); ++it) r[it.key()] = it.value();
@@ -36,16 +41,38 @@ class QueryEdit : public test::QueryFixture {
   void SetUp() override {
     QueryFixture::SetUp();
     // 1: row 1 priced, every field filled.
-    AddReceipt(Receipt(1, {{"sddh", "M-1"}, {"kxnr1", "水费"}, {"je1", 7.5}, {"hjje", 7.5},
-                           {"bz", "备注一"}, {"jffs", "支票"}, {"kj", "会计甲"}, {"jz", "记帐乙"},
-                           {"cn", "出纳丙"}, {"jsr", "收款丁"}, {"sflb6", "吨"}, {"bh1", "自来水"},
-                           {"sl1", 3.0}, {"dj1", 2.5}, {"drq", "2024-03-02 00:00:00"}}));
+    AddReceipt(Receipt(1, {{"sddh", "M-1"},
+                           {"kxnr1", "水费"},
+                           {"je1", 7.5},
+                           {"hjje", 7.5},
+                           {"bz", "备注一"},
+                           {"jffs", "支票"},
+                           {"kj", "会计甲"},
+                           {"jz", "记帐乙"},
+                           {"cn", "出纳丙"},
+                           {"jsr", "收款丁"},
+                           {"sflb6", "吨"},
+                           {"bh1", "自来水"},
+                           {"sl1", 3.0},
+                           {"dj1", 2.5},
+                           {"drq", "2024-03-02 00:00:00"}}));
     // 2: amounts typed, no quantities or prices.
-    AddReceipt(Receipt(2, {{"je1", 12.34}, {"je2", 5.0}, {"je5", 2.66}, {"hjje", 20.0},
-                           {"bh5", "杂费"}, {"sflb10", "次"}}));
+    AddReceipt(Receipt(2, {{"je1", 12.34},
+                           {"je2", 5.0},
+                           {"je5", 2.66},
+                           {"hjje", 20.0},
+                           {"bh5", "杂费"},
+                           {"sflb10", "次"}}));
     // 3: rows 1 and 5 priced, row 2 typed; a payment method without a radio.
-    AddReceipt(Receipt(3, {{"sl1", 3.0}, {"dj1", 2.5}, {"je1", 7.5}, {"je2", 10.0}, {"sl5", 2.0},
-                           {"dj5", 0.1}, {"je5", 0.2}, {"hjje", 17.7}, {"jffs", "汇款"}}));
+    AddReceipt(Receipt(3, {{"sl1", 3.0},
+                           {"dj1", 2.5},
+                           {"je1", 7.5},
+                           {"je2", 10.0},
+                           {"sl5", 2.0},
+                           {"dj5", 0.1},
+                           {"je5", 0.2},
+                           {"hjje", 17.7},
+                           {"jffs", "汇款"}}));
     // 4: the stored total was rounded when it was saved.
     AddReceipt(Receipt(4, {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.13}}));
     ClickTab(1);
@@ -71,14 +98,18 @@ TEST_F(QueryEdit, EditPutsTheReceiptOntoTheEntryPage) {
   // The page change by command started no receipt of its own: the number is
   // the loaded one, not the next free one (5).
   const std::pair<QWidget*, const char*> shown[] = {
-      {E().ComboBox1, "北京大学"}, {E().Edit1, "2024-03-02"}, {E().Edit2, "M-1"},
-      {E().Edit13, "1"},           {E().ComboBox2, "水费"},   {E().ComboBox3, ""},
-      {E().Edit3, "7.5"},          {E().Edit4, "0"},          {E().Edit8, "7.5"},
-      {E().Edit7, "柒元伍角整"},   {E().Edit14, "备注一"},    {E().Edit9, "会计甲"},
-      {E().Edit10, "记帐乙"},      {E().Edit11, "出纳丙"},    {E().Edit12, "收款丁"},
-      {E().ComboBox6, "吨"},       {E().ComboBox7, ""},       {E().Edit25, "自来水"},
-      {E().Edit29, "3"},           {E().Edit33, "2.5"},       {E().Edit30, "0"},
-      {E().Edit38, ""},            {E().Edit40, "0"},         {E().Edit41, "0"},
+      {E().ComboBox1, "北京大学"}, {E().Edit1, "2024-03-02"},
+      {E().Edit2, "M-1"},          {E().Edit13, "1"},
+      {E().ComboBox2, "水费"},     {E().ComboBox3, ""},
+      {E().Edit3, "7.5"},          {E().Edit4, "0"},
+      {E().Edit8, "7.5"},          {E().Edit7, "柒元伍角整"},
+      {E().Edit14, "备注一"},      {E().Edit9, "会计甲"},
+      {E().Edit10, "记帐乙"},      {E().Edit11, "出纳丙"},
+      {E().Edit12, "收款丁"},      {E().ComboBox6, "吨"},
+      {E().ComboBox7, ""},         {E().Edit25, "自来水"},
+      {E().Edit29, "3"},           {E().Edit33, "2.5"},
+      {E().Edit30, "0"},           {E().Edit38, ""},
+      {E().Edit40, "0"},           {E().Edit41, "0"},
       {E().Edit42, "0"},
   };
   for (auto [w, text] : shown) {
@@ -102,10 +133,10 @@ TEST_F(QueryEdit, StoredAmountsSurviveTheChangeRules) {
     const char* total;
   };
   const Case cases[] = {
-      {1, {"12.34", "5", "0", "0", "2.66"}, "20"},       // typed amounts only
-      {0, {"7.5", "0", "0", "0", "0"}, "7.5"},         // priced only
+      {1, {"12.34", "5", "0", "0", "2.66"}, "20"},  // typed amounts only
+      {0, {"7.5", "0", "0", "0", "0"}, "7.5"},      // priced only
       {2, {"7.5", "10", "0", "0", "0.2"}, "17.7"},  // priced and typed mixed
-      {3, {"0.125", "0", "0", "0", "0"}, "0.13"},         // the total as stored
+      {3, {"0.125", "0", "0", "0", "0"}, "0.13"},   // the total as stored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -113,7 +144,8 @@ TEST_F(QueryEdit, StoredAmountsSurviveTheChangeRules) {
     Edit(c.row);
     ASSERT_EQ(window->pg1->currentWidget(), window->TabSheet1);
     QStringList amounts;
-    for (QLineEdit* box : {E().Edit3, E().Edit4, E().Edit5, E().Edit6, E().Edit42}) amounts << box->text();
+    for (QLineEdit* box : {E().Edit3, E().Edit4, E().Edit5, E().Edit6, E().Edit42})
+      amounts << box->text();
     EXPECT_EQ(amounts, c.amounts);
     EXPECT_EQ(E().Edit8->text(), c.total);
     EXPECT_EQ(E().Edit7->text(), AmountToCapitals(c.total));
@@ -133,7 +165,8 @@ TEST_F(QueryEdit, LeavingALoadedTotalRoundsItAsThePaperDoes) {
   // the total; the focus passing through the total box must not turn the
   // total into 0.13 (halves away from zero) on the screen and then on paper,
   // beside the row's 0.12.
-  AddReceipt(Receipt(5, {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.125}, {"bh1", "水费"}}));
+  AddReceipt(
+      Receipt(5, {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.125}, {"bh1", "水费"}}));
   Search();
   Edit(4);
   ASSERT_EQ(E().Edit13->text(), "5");

@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "records/biff2_reader.h"
 #include "frame/global.h"
+#include "records/biff2_reader.h"
 #include "records/query_support.h"
 #include "support/damagedstore.h"
 #include "support/fulldisk.h"
@@ -61,9 +61,12 @@ QList<QStringList> ParseCsv(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += c, ++i;
-      else if (c == '"') quoted = false;
-      else field += c;
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += c, ++i;
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
@@ -88,14 +91,33 @@ class QueryExport : public test::QueryFixture {
  protected:
   void SetUp() override {
     QueryFixture::SetUp();
-    AddReceipt({{"xh", 1}, {"sddh", "A-1"}, {"jkdw", "北京大学"}, {"pyzjh", "BJDX"}, {"bh1", "水费"},
-                {"je1", 12.5}, {"je2", 0.0}, {"hjje", 12.5}, {"bz", ""}, {"jsr", "收款丁"},
+    AddReceipt({{"xh", 1},
+                {"sddh", "A-1"},
+                {"jkdw", "北京大学"},
+                {"pyzjh", "BJDX"},
+                {"bh1", "水费"},
+                {"je1", 12.5},
+                {"je2", 0.0},
+                {"hjje", 12.5},
+                {"bz", ""},
+                {"jsr", "收款丁"},
                 {"drq", "2024-03-01 00:00:00"}});
     // je3 holds a text that is no number: that one cell is left out.
-    AddReceipt({{"xh", 2}, {"sddh", ""}, {"jkdw", "上海交大"}, {"pyzjh", "SHJD"}, {"je1", 3.0},
-                {"je3", "abc"}, {"hjje", 3.0}, {"bz", "备注"}, {"drq", "2024-03-02 08:30:00"}});
+    AddReceipt({{"xh", 2},
+                {"sddh", ""},
+                {"jkdw", "上海交大"},
+                {"pyzjh", "SHJD"},
+                {"je1", 3.0},
+                {"je3", "abc"},
+                {"hjje", 3.0},
+                {"bz", "备注"},
+                {"drq", "2024-03-02 08:30:00"}});
     // A receipt number beyond the INTEGER record's 16 bits.
-    AddReceipt({{"xh", 70000}, {"jkdw", "广州"}, {"pyzjh", "GZ"}, {"hjje", 0.1}, {"drq", "2024-03-03 00:00:00"}});
+    AddReceipt({{"xh", 70000},
+                {"jkdw", "广州"},
+                {"pyzjh", "GZ"},
+                {"hjje", 0.1},
+                {"drq", "2024-03-03 00:00:00"}});
     ClickTab(1);
     Search();
   }
@@ -106,9 +128,9 @@ class QueryExport : public test::QueryFixture {
     return f.readAll();
   }
 
-  const QStringList titles{"自动编号", "手工单号", "交款单位", "征收项目1", "金额1", "征收项目2",
-                           "金额2", "征收项目3", "金额3", "征收项目4", "金额4", "征收项目5",
-                           "金额5", "合计金额", "备注", "收款人", "交款日期"};
+  const QStringList titles{"自动编号", "手工单号",  "交款单位", "征收项目1", "金额1",   "征收项目2",
+                           "金额2",    "征收项目3", "金额3",    "征收项目4", "金额4",   "征收项目5",
+                           "金额5",    "合计金额",  "备注",     "收款人",    "交款日期"};
 };
 
 TEST_F(QueryExport, WritesTheListAsTheGridShowsIt) {
@@ -151,23 +173,36 @@ TEST_F(QueryExport, WritesTheListAsTheGridShowsIt) {
     QVariant value;  // text for LABEL, number otherwise
   };
   const Expect cells[] = {
-      {1, 0, 2, 1},          {1, 1, 4, "A-1"},        {1, 2, 4, "北京大学"},
-      {1, 3, 4, "水费"},     {1, 4, 3, 12.5},         {1, 6, 3, 0.0},
-      {1, 12, 3, 0.0},       // NULL amount: the number 0
-      {1, 13, 3, 12.5},      {1, 14, 4, ""},          // empty text: a LABEL of length 0
-      {1, 15, 4, "收款丁"},  {1, 16, 4, "2024-03-01"},
-      {2, 0, 2, 2},          {2, 2, 4, "上海交大"},   {2, 4, 3, 3.0},
-      {2, 14, 4, "备注"},    {2, 16, 4, "2024-03-02 8:30:00"},
-      {3, 0, 3, 70000.0},    // too large for INTEGER: NUMBER keeps the value
-      {3, 2, 4, "广州"},     {3, 13, 3, 0.1},         {3, 15, 4, ""},
+      {1, 0, 2, 1},
+      {1, 1, 4, "A-1"},
+      {1, 2, 4, "北京大学"},
+      {1, 3, 4, "水费"},
+      {1, 4, 3, 12.5},
+      {1, 6, 3, 0.0},
+      {1, 12, 3, 0.0},  // NULL amount: the number 0
+      {1, 13, 3, 12.5},
+      {1, 14, 4, ""},  // empty text: a LABEL of length 0
+      {1, 15, 4, "收款丁"},
+      {1, 16, 4, "2024-03-01"},
+      {2, 0, 2, 2},
+      {2, 2, 4, "上海交大"},
+      {2, 4, 3, 3.0},
+      {2, 14, 4, "备注"},
+      {2, 16, 4, "2024-03-02 8:30:00"},
+      {3, 0, 3, 70000.0},  // too large for INTEGER: NUMBER keeps the value
+      {3, 2, 4, "广州"},
+      {3, 13, 3, 0.1},
+      {3, 15, 4, ""},
   };
   for (const Expect& e : cells) {
     SCOPED_TRACE(testing::Message() << "row " << e.row << " col " << e.col);
     ASSERT_TRUE(sheet.cells.contains({e.row, e.col}));
     const test::BiffCell& c = sheet.cells.value({e.row, e.col});
     EXPECT_EQ(c.id, e.id);
-    if (e.id == 4) EXPECT_EQ(c.text, e.value.toString());
-    else EXPECT_EQ(c.number, e.value.toDouble());
+    if (e.id == 4)
+      EXPECT_EQ(c.text, e.value.toString());
+    else
+      EXPECT_EQ(c.number, e.value.toDouble());
   }
   EXPECT_EQ(sheet.cells.value({1, 14}).bytes.size(), 0);
   EXPECT_FALSE(sheet.cells.contains({2, 8}));  // the cell that did not read
@@ -274,8 +309,10 @@ TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
 TEST_F(QueryExport, RecordsBeyondTheLastRowAreNotSilentlyDropped) {
   Exec("begin");
   for (int i = 0; i < 65533; ++i)
-    Exec("insert into wy_djb(xh, jkdw, pyzjh, hjje, drq) values(?, 'X', 'X', 1, '2024-03-04 00:00:00')",
-         {100 + i});
+    Exec(
+        "insert into wy_djb(xh, jkdw, pyzjh, hjje, drq) values(?, 'X', 'X', 1, '2024-03-04 "
+        "00:00:00')",
+        {100 + i});
   Exec("commit");
   Search();
   ASSERT_EQ(DemoDM->qwycx->RecordCount(), 65536);
@@ -296,11 +333,19 @@ TEST_F(QueryExport, RecordsBeyondTheLastRowAreNotSilentlyDropped) {
 TEST_F(QueryExport, LibreOfficeReadsEveryCellUnderAWesternLocale) {
   QString office = QStandardPaths::findExecutable("soffice");
   if (office.isEmpty()) office = QStandardPaths::findExecutable("libreoffice");
-  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed; the worksheet was not opened in it";
+  if (office.isEmpty())
+    GTEST_SKIP() << "LibreOffice is not installed; the worksheet was not opened in it";
 
-  AddReceipt({{"xh", 4}, {"sddh", "甲-4"}, {"jkdw", "张三\U0001F600商行"}, {"pyzjh", "ZSSH"},
-              {"bh1", "垃圾处理费"}, {"je1", 1234.56}, {"hjje", 1234.56}, {"bz", "备注，有逗号"},
-              {"jsr", "李四"}, {"drq", "2024-03-04 00:00:00"}});
+  AddReceipt({{"xh", 4},
+              {"sddh", "甲-4"},
+              {"jkdw", "张三\U0001F600商行"},
+              {"pyzjh", "ZSSH"},
+              {"bh1", "垃圾处理费"},
+              {"je1", 1234.56},
+              {"hjje", 1234.56},
+              {"bz", "备注，有逗号"},
+              {"jsr", "李四"},
+              {"drq", "2024-03-04 00:00:00"}});
   Search();
   const QString name = PathOf("list.xls");
   prompts.answers = {name};
@@ -335,8 +380,10 @@ TEST_F(QueryExport, LibreOfficeReadsEveryCellUnderAWesternLocale) {
         continue;
       }
       const test::BiffCell& c = sheet.cells.value({r, col});
-      if (c.id == 4) EXPECT_EQ(got.toStdString(), c.text.toStdString());
-      else EXPECT_EQ(got.toDouble(), c.number) << got.toStdString();
+      if (c.id == 4)
+        EXPECT_EQ(got.toStdString(), c.text.toStdString());
+      else
+        EXPECT_EQ(got.toDouble(), c.number) << got.toStdString();
     }
   }
   // The store's texts, as the worksheet holds them.
@@ -362,12 +409,9 @@ TEST_F(QueryExport, NeverReplacesTheProgramsOwnFiles) {
   ASSERT_TRUE(QFile::link(PathOf(kDatabaseFile), PathOf("out/store-link.xls")));
   ASSERT_TRUE(QFile::link(PathOf("report"), PathOf("out/tpl")));
   const QString chosen[] = {
-      PathOf(kDatabaseFile),
-      GlobalSettings->IniPath,
-      PathOf("report/st.rmf"),
-      PathOf("out/../") + kDatabaseFile,
-      PathOf("out/store-link.xls"),
-      PathOf("out/tpl/st.rmf"),
+      PathOf(kDatabaseFile),        GlobalSettings->IniPath,
+      PathOf("report/st.rmf"),      PathOf("out/../") + kDatabaseFile,
+      PathOf("out/store-link.xls"), PathOf("out/tpl/st.rmf"),
   };
   for (const QString& name : chosen) {
     SCOPED_TRACE(name.toStdString());
@@ -432,7 +476,8 @@ TEST_F(QueryExport, AReceiptGoneSinceTheSearchFailsTheExport) {
   prompts.Clear();
   prompts.answers = {name};
   Click(page->ui.BitBtn8);
-  ASSERT_EQ(prompts.boxes.size(), 2u) << prompts.Texts().join('|').toStdString();  // the file, the error
+  ASSERT_EQ(prompts.boxes.size(), 2u)
+      << prompts.Texts().join('|').toStdString();  // the file, the error
   EXPECT_EQ(prompts.boxes[1].kind, "error");
   EXPECT_EQ(prompts.boxes[1].text, "列表中的第253条记录已不在数据库中，请重新查询.");
   EXPECT_TRUE(Read(name) == older);

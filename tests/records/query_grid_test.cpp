@@ -17,8 +17,12 @@ class QueryGrid : public test::QueryFixture {
   void AddReceipts(int count) {
     Exec("begin");
     for (int i = 1; i <= count; ++i)
-      AddReceipt({{"xh", i}, {"jkdw", i == 2 ? "上海交大" : "北京大学"}, {"pyzjh", i == 2 ? "SHJD" : "BJDX"},
-                  {"sddh", QString("N%1").arg(i)}, {"drq", "2024-03-01 00:00:00"}, {"hjje", 1.5 * i}});
+      AddReceipt({{"xh", i},
+                  {"jkdw", i == 2 ? "上海交大" : "北京大学"},
+                  {"pyzjh", i == 2 ? "SHJD" : "BJDX"},
+                  {"sddh", QString("N%1").arg(i)},
+                  {"drq", "2024-03-01 00:00:00"},
+                  {"hjje", 1.5 * i}});
     Exec("commit");
   }
   TPackGrid* Grid() const { return page->ui.DBGrid1; }
@@ -52,12 +56,12 @@ TEST_F(QueryGrid, SeventeenReadOnlyColumnsInTheirOrderWithTitlesAndWidths) {
     int width;
   };
   const Column expected[] = {
-      {"xh", "自动编号", 80},    {"sddh", "手工单号", 128}, {"jkdw", "交款单位", 159},
-      {"bh1", "征收项目1", 80},  {"je1", "金额1", 99},      {"bh2", "征收项目2", 115},
-      {"je2", "金额2", 72},      {"bh3", "征收项目3", 82},  {"je3", "金额3", 99},
-      {"bh4", "征收项目4", 90},  {"je4", "金额4", 90},      {"bh5", "征收项目5", 70},
-      {"je5", "金额5", 133},     {"hjje", "合计金额", 130}, {"bz", "备注", 99},
-      {"jsr", "收款人", 99},     {"drq", "交款日期", 99},
+      {"xh", "自动编号", 80},   {"sddh", "手工单号", 128}, {"jkdw", "交款单位", 159},
+      {"bh1", "征收项目1", 80}, {"je1", "金额1", 99},      {"bh2", "征收项目2", 115},
+      {"je2", "金额2", 72},     {"bh3", "征收项目3", 82},  {"je3", "金额3", 99},
+      {"bh4", "征收项目4", 90}, {"je4", "金额4", 90},      {"bh5", "征收项目5", 70},
+      {"je5", "金额5", 133},    {"hjje", "合计金额", 130}, {"bz", "备注", 99},
+      {"jsr", "收款人", 99},    {"drq", "交款日期", 99},
   };
   auto check = [&] {
     QList<int> shown;
@@ -67,9 +71,11 @@ TEST_F(QueryGrid, SeventeenReadOnlyColumnsInTheirOrderWithTitlesAndWidths) {
     for (int i = 0; i < 17; ++i) {
       SCOPED_TRACE(expected[i].field);
       EXPECT_EQ(DemoDM->qwycx->FieldNames()[shown[i]], expected[i].field);
-      EXPECT_EQ(Grid()->model()->headerData(shown[i], Qt::Horizontal).toString(), expected[i].title);
+      EXPECT_EQ(Grid()->model()->headerData(shown[i], Qt::Horizontal).toString(),
+                expected[i].title);
       EXPECT_EQ(Titles()->sectionSize(shown[i]), expected[i].width);
-      EXPECT_FALSE(Grid()->model()->flags(Grid()->model()->index(0, shown[i])) & Qt::ItemIsEditable);
+      EXPECT_FALSE(Grid()->model()->flags(Grid()->model()->index(0, shown[i])) &
+                   Qt::ItemIsEditable);
     }
   };
   check();
@@ -81,7 +87,8 @@ TEST_F(QueryGrid, SeventeenReadOnlyColumnsInTheirOrderWithTitlesAndWidths) {
   QTest::keyClicks(Grid(), "zz");
   QModelIndex cell = Grid()->currentIndex();
   QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(cell).center());
-  for (QWidget* editor : Grid()->viewport()->findChildren<QWidget*>()) EXPECT_FALSE(editor->isVisible());
+  for (QWidget* editor : Grid()->viewport()->findChildren<QWidget*>())
+    EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(Scalar("select sddh from wy_djb where xh = 1").toString(), "N1");
 
   // A column the operator widened keeps its width when the list is reopened.
@@ -214,7 +221,7 @@ TEST_F(QueryGrid, CtrlDeleteAsksTheGridsQuestionAndLeavesTheSum) {
   EXPECT_EQ(Listed(), (QList<qint64>{1, 3}));
   EXPECT_EQ(Scalar("select count(*) from wy_djb where xh = 2").toInt(), 0);
   EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 2);
-  EXPECT_EQ(SumPanel(), "9");  // not refreshed
+  EXPECT_EQ(SumPanel(), "9");           // not refreshed
   EXPECT_EQ(prompts.boxes.size(), 2u);  // no "询问" of the page
 }
 
@@ -224,7 +231,8 @@ TEST_F(QueryGrid, CtrlDeleteAsksTheGridsQuestionAndLeavesTheSum) {
 TEST(PackGridModel, FindsColumnsByTheFieldNamesOfAnyModel) {
   QStandardItemModel model(3, 3);
   const QStringList fields{"jkdw", "hjje", "xh"};
-  for (int i = 0; i < fields.size(); ++i) model.setHeaderData(i, Qt::Horizontal, fields[i], kFieldNameRole);
+  for (int i = 0; i < fields.size(); ++i)
+    model.setHeaderData(i, Qt::Horizontal, fields[i], kFieldNameRole);
   TPackGrid grid;
   grid.SetShowSerialNo(true);
   grid.setModel(&model);
@@ -236,6 +244,7 @@ TEST(PackGridModel, FindsColumnsByTheFieldNamesOfAnyModel) {
   EXPECT_EQ(titles->sectionSize(2), 50);
   EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QString("编号"));
   EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString("交款单位"));
-  EXPECT_EQ(grid.verticalHeader()->width(),
-            QFontMetrics(grid.font()).horizontalAdvance(QString::number(3)) + TPackGrid::kMarkerWidth);
+  EXPECT_EQ(
+      grid.verticalHeader()->width(),
+      QFontMetrics(grid.font()).horizontalAdvance(QString::number(3)) + TPackGrid::kMarkerWidth);
 }

@@ -30,13 +30,16 @@ class QueryIndexes : public test::QueryFixture {
  protected:
   void SetUp() override {
     QueryFixture::SetUp();
-    const char* const payers[][2] = {{"北京大学", "BJDX"},   {"北京邮电", "BJYD"}, {"大北京公司", "DBJGS"},
-                                     {"bjdx分校", "bjdxfx"}, {"Bj测试", "Bjcs"},   {"上海交大", "SHJD"},
-                                     {"50X公司", "50XGS"},   {"", ""}};
+    const char* const payers[][2] = {
+        {"北京大学", "BJDX"}, {"北京邮电", "BJYD"}, {"大北京公司", "DBJGS"}, {"bjdx分校", "bjdxfx"},
+        {"Bj测试", "Bjcs"},   {"上海交大", "SHJD"}, {"50X公司", "50XGS"},    {"", ""}};
     int xh = 1;
     for (const auto& p : payers)
       for (int day : {1, 15, 28})
-        AddReceipt({{"xh", xh++}, {"jkdw", p[0]}, {"pyzjh", p[1]}, {"hjje", xh * 1.5},
+        AddReceipt({{"xh", xh++},
+                    {"jkdw", p[0]},
+                    {"pyzjh", p[1]},
+                    {"hjje", xh * 1.5},
                     {"drq", QStringLiteral("2024-03-%1 00:00:00").arg(day, 2, 10, QChar('0'))}});
   }
 
@@ -86,8 +89,9 @@ TEST_F(QueryIndexes, SearchesRunOverTheIndexes) {
 }
 
 TEST_F(QueryIndexes, SearchesFindWhatTheyFoundWithoutIndexes) {
-  const QStringList payers = {"", "B", "b", "BJ", "bj", "bJ", "bjdx", "BJDXF", "北", "北京", "大",
-                              "京", "Bj测", "bj测", "50", "5", "上海交大", "X", "%", "_"};
+  const QStringList payers = {"",      "B",  "b",        "BJ", "bj", "bJ",   "bjdx",
+                              "BJDXF", "北", "北京",     "大", "京", "Bj测", "bj测",
+                              "50",    "5",  "上海交大", "X",  "%",  "_"};
   const std::pair<const char*, const char*> ranges[] = {{"", ""}, {"2024-03-02", "2024-03-28"}};
   QHash<QString, QPair<QList<qint64>, QString>> indexed;
   auto runAll = [&](auto&& check) {

@@ -18,10 +18,14 @@ namespace {
 // A complete receipt of one priced row; given columns replace its values
 // (an invalid QVariant stores NULL).
 QVariantMap Receipt(int xh, const QVariantMap& given) {
-  QVariantMap r{{"xh", xh}, {"drq", "2024-03-01 00:00:00"}, {"jkdw", "北京大学"}, {"sddh", "M-7"},
-                {"bz", "备注"}, {"jffs", "现金"}, {"kj", "会计甲"}, {"jz", "记帐乙"}, {"cn", "出纳丙"},
-                {"jsr", "收款丁"}, {"bh1", "自来水"}, {"sflb6", "吨"}, {"sl1", 4.0}, {"dj1", 2.5},
-                {"je1", 10.0}, {"hjje", 10.0}};
+  QVariantMap r{{"xh", xh},           {"drq", "2024-03-01 00:00:00"},
+                {"jkdw", "北京大学"}, {"sddh", "M-7"},
+                {"bz", "备注"},       {"jffs", "现金"},
+                {"kj", "会计甲"},     {"jz", "记帐乙"},
+                {"cn", "出纳丙"},     {"jsr", "收款丁"},
+                {"bh1", "自来水"},    {"sflb6", "吨"},
+                {"sl1", 4.0},         {"dj1", 2.5},
+                {"je1", 10.0},        {"hjje", 10.0}};
   for (int i = 2; i <= 5; ++i) {
     r[QString("je%1").arg(i)] = 0.0;
     r[QString("bh%1").arg(i)] = "";
@@ -30,7 +34,8 @@ QVariantMap Receipt(int xh, const QVariantMap& given) {
     r[QString("sl%1").arg(i)] = 0.0;
     r[QString("dj%1").arg(i)] = 0.0;
   }
-  for (const char* f : {"kxnr1", "kxnr2", "kxnr3", "kxnr4", "sflb7", "sflb8", "sflb9", "sflb10"}) r[f] = "";
+  for (const char* f : {"kxnr1", "kxnr2", "kxnr3", "kxnr4", "sflb7", "sflb8", "sflb9", "sflb10"})
+    r[f] = "";
   for (auto it = given.begin(); it != given.end(); ++it) r[it.key()] = it.value();
   // The initials are the ones the save computes for the payer.
   r["pyzjh"] = PinyinInitials(r["jkdw"].toString());
@@ -83,21 +88,45 @@ TEST_F(QueryRoundTrip, AReceiptSavedAgainUnchangedKeepsEveryColumn) {
   const StoredCase cases[] = {
       {"a plain receipt", {}},
       {"quantities and prices with more digits than the general form shows",
-       {{"sl1", 0.333333333333333333}, {"dj1", 3.0}, {"je1", 1.0}, {"sl2", 1e-7},
-        {"dj2", 12345678.123456789}, {"je2", 1.23}, {"bh2", "电费"}, {"hjje", 2.23}}},
+       {{"sl1", 0.333333333333333333},
+        {"dj1", 3.0},
+        {"je1", 1.0},
+        {"sl2", 1e-7},
+        {"dj2", 12345678.123456789},
+        {"je2", 1.23},
+        {"bh2", "电费"},
+        {"hjje", 2.23}}},
       {"blanks at the ends and a time of day",
-       {{"jkdw", " 甲 单位 "}, {"sddh", " M-1 "}, {"bz", "  两端空格  "}, {"drq", "2024-03-02 10:30:05"},
-        {"bh1", " 自来水"}, {"sflb6", "吨 "}}},
+       {{"jkdw", " 甲 单位 "},
+        {"sddh", " M-1 "},
+        {"bz", "  两端空格  "},
+        {"drq", "2024-03-02 10:30:05"},
+        {"bh1", " 自来水"},
+        {"sflb6", "吨 "}}},
       {"NULL and empty texts",
-       {{"sddh", QVariant()}, {"kxnr1", QVariant()}, {"bz", QVariant()}, {"kj", QVariant()},
-        {"sflb7", QVariant()}, {"bh3", QVariant()}, {"sl3", QVariant()}, {"dj3", QVariant()},
-        {"je3", QVariant()}, {"je5", ""}, {"sl5", QVariant()}}},
+       {{"sddh", QVariant()},
+        {"kxnr1", QVariant()},
+        {"bz", QVariant()},
+        {"kj", QVariant()},
+        {"sflb7", QVariant()},
+        {"bh3", QVariant()},
+        {"sl3", QVariant()},
+        {"dj3", QVariant()},
+        {"je3", QVariant()},
+        {"je5", ""},
+        {"sl5", QVariant()}}},
       {"a payment method no radio carries", {{"jffs", "转账"}}},
       {"a unit the unit list does not hold", {{"sflb6", "立方米"}, {"sflb10", "箱"}}},
       {"a remark longer than a box takes", {{"bz", QString(40000, QChar(0x5907))}}},
       {"row amounts stored with more than cents",
-       {{"sl1", 0.0}, {"dj1", 0.0}, {"je1", 1.004}, {"bh2", "电费"}, {"je2", 1.004}, {"bh5", "杂费"},
-        {"je5", 0.125}, {"hjje", 2.13}}},
+       {{"sl1", 0.0},
+        {"dj1", 0.0},
+        {"je1", 1.004},
+        {"bh2", "电费"},
+        {"je2", 1.004},
+        {"bh5", "杂费"},
+        {"je5", 0.125},
+        {"hjje", 2.13}}},
       {"a total stored as the plain sum of a priced row",
        {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.125}, {"je5", QVariant()}}},
   };
@@ -119,10 +148,20 @@ TEST_F(QueryRoundTrip, AReceiptSavedAgainUnchangedKeepsEveryColumn) {
 }
 
 TEST_F(QueryRoundTrip, WhatTheOperatorChangesIsSavedAndNothingElse) {
-  AddReceipt(Receipt(201, {{"sl1", 0.333333333333333333}, {"dj1", 3.0}, {"je1", 1.0}, {"hjje", 1.0},
-                           {"sddh", QVariant()}, {"kj", QVariant()}, {"jffs", "转账"}}));
-  AddReceipt(Receipt(202, {{"sl1", 0.0}, {"dj1", 0.0}, {"je1", 1.004}, {"bh2", "电费"}, {"je2", 1.004},
-                           {"hjje", 2.01}, {"je5", QVariant()}}));
+  AddReceipt(Receipt(201, {{"sl1", 0.333333333333333333},
+                           {"dj1", 3.0},
+                           {"je1", 1.0},
+                           {"hjje", 1.0},
+                           {"sddh", QVariant()},
+                           {"kj", QVariant()},
+                           {"jffs", "转账"}}));
+  AddReceipt(Receipt(202, {{"sl1", 0.0},
+                           {"dj1", 0.0},
+                           {"je1", 1.004},
+                           {"bh2", "电费"},
+                           {"je2", 1.004},
+                           {"hjje", 2.01},
+                           {"je5", QVariant()}}));
   Exec("create table stored_before as select * from wy_djb");
   entry->ui.ccbb1->setChecked(false);
 
@@ -134,7 +173,8 @@ TEST_F(QueryRoundTrip, WhatTheOperatorChangesIsSavedAndNothingElse) {
   test::Retype(entry->ui.Edit14, "new remark");
   test::Retype(entry->ui.Edit2, "M-9");
   Click(entry->ui.BitBtn3);
-  EXPECT_EQ(ChangedColumns(201), (QStringList{"sddh: NULL -> 'M-9'", "bz: '备注' -> 'new remark'"}));
+  EXPECT_EQ(ChangedColumns(201),
+            (QStringList{"sddh: NULL -> 'M-9'", "bz: '备注' -> 'new remark'"}));
 
   // An amount retyped: its row is rounded to cents and the total follows; the
   // other row keeps its stored digits.
@@ -150,8 +190,14 @@ TEST_F(QueryRoundTrip, WhatTheOperatorChangesIsSavedAndNothingElse) {
 
 TEST_F(QueryRoundTrip, ALoadedReceiptIsPrintedWithItsStoredAmounts) {
   // Stored before amounts were rounded to cents: printed as stored, total included.
-  AddReceipt(Receipt(301, {{"sl1", 0.0}, {"dj1", 0.0}, {"je1", 1.004}, {"bh2", "电费"}, {"je2", 1.004},
-                           {"bh5", "杂费"}, {"je5", 0.125}, {"hjje", 2.13}}));
+  AddReceipt(Receipt(301, {{"sl1", 0.0},
+                           {"dj1", 0.0},
+                           {"je1", 1.004},
+                           {"bh2", "电费"},
+                           {"je2", 1.004},
+                           {"bh5", "杂费"},
+                           {"je5", 0.125},
+                           {"hjje", 2.13}}));
   window->ActivatePage(page);
   Search();
   ClickRow(0);

@@ -10,14 +10,30 @@ class QuerySearch : public test::QueryFixture {
  protected:
   void SetUp() override {
     QueryFixture::SetUp();
-    AddReceipt({{"xh", 1}, {"jkdw", "北京大学"}, {"pyzjh", "BJDX"}, {"sddh", "A-100"},
-                {"drq", "2024-03-01 00:00:00"}, {"hjje", 10.0}});
-    AddReceipt({{"xh", 2}, {"jkdw", "上海交大"}, {"pyzjh", "SHJD"}, {"sddh", "A-1001"},
-                {"drq", "2024-03-05 00:00:00"}, {"hjje", 20.5}});
-    AddReceipt({{"xh", 3}, {"jkdw", "大北京公司"}, {"pyzjh", "DBJGS"}, {"sddh", ""},
-                {"drq", "2024-03-10 00:00:00"}, {"hjje", 5.0}});
-    AddReceipt({{"xh", 4}, {"jkdw", "北京邮电"}, {"pyzjh", "BJYD"}, {"sddh", "B-7"},
-                {"drq", "2024-03-10 08:30:00"}, {"hjje", 1.25}});
+    AddReceipt({{"xh", 1},
+                {"jkdw", "北京大学"},
+                {"pyzjh", "BJDX"},
+                {"sddh", "A-100"},
+                {"drq", "2024-03-01 00:00:00"},
+                {"hjje", 10.0}});
+    AddReceipt({{"xh", 2},
+                {"jkdw", "上海交大"},
+                {"pyzjh", "SHJD"},
+                {"sddh", "A-1001"},
+                {"drq", "2024-03-05 00:00:00"},
+                {"hjje", 20.5}});
+    AddReceipt({{"xh", 3},
+                {"jkdw", "大北京公司"},
+                {"pyzjh", "DBJGS"},
+                {"sddh", ""},
+                {"drq", "2024-03-10 00:00:00"},
+                {"hjje", 5.0}});
+    AddReceipt({{"xh", 4},
+                {"jkdw", "北京邮电"},
+                {"pyzjh", "BJYD"},
+                {"sddh", "B-7"},
+                {"drq", "2024-03-10 08:30:00"},
+                {"hjje", 1.25}});
     ClickTab(1);
   }
 };
@@ -32,14 +48,14 @@ TEST_F(QuerySearch, FiltersAndTheSumOfTotals) {
     const char* sum;
   };
   const Case cases[] = {
-      {"", "", "", "", {1, 2, 3, 4}, "36.75"},         // everything, iid order
-      {"北京", "", "", "", {1, 4}, "11.25"},            // name begins with the text
-      {"京", "", "", "", {}, "0"},                      // only further inside: not found
-      {"BJ", "", "", "", {1, 4}, "11.25"},              // pinyin initials
-      {"bj", "", "", "", {1, 4}, "11.25"},              // in any case, as the store compares
+      {"", "", "", "", {1, 2, 3, 4}, "36.75"},  // everything, iid order
+      {"北京", "", "", "", {1, 4}, "11.25"},    // name begins with the text
+      {"京", "", "", "", {}, "0"},              // only further inside: not found
+      {"BJ", "", "", "", {1, 4}, "11.25"},      // pinyin initials
+      {"bj", "", "", "", {1, 4}, "11.25"},      // in any case, as the store compares
       {"DB", "", "", "", {3}, "5"},
-      {"", "A-100", "", "", {1}, "10"},                 // the whole manual number
-      {"", "A-10", "", "", {}, "0"},                    // a part of it finds nothing
+      {"", "A-100", "", "", {1}, "10"},                      // the whole manual number
+      {"", "A-10", "", "", {}, "0"},                         // a part of it finds nothing
       {"", "", "2024-03-05", "2024-03-10", {2, 3}, "25.5"},  // both end days at midnight
       {"", "", "2024-03-06", "", {3, 4}, "6.25"},
       {"", "", "", "2024-03-01", {1}, "10"},
@@ -57,7 +73,8 @@ TEST_F(QuerySearch, FiltersAndTheSumOfTotals) {
   // With every filter the list's statement is five lines, the sum's the same
   // conditions without the ordering; the typed text only travels as a value.
   EXPECT_EQ(DemoDM->qwycx->SQL.Text(),
-            "select * from wy_djb where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape '\\' ) \n"
+            "select * from wy_djb where (pyzjh like :pyzjh escape '\\' or jkdw like :jkdw escape "
+            "'\\' ) \n"
             " and sddh= :sddh \n and drq>= :rq0 \n and drq<= :rq1 \n order by iid ");
   EXPECT_FALSE(DemoDM->qsum->Active());
 }
@@ -73,15 +90,12 @@ TEST_F(QuerySearch, PercentAndUnderscoreTypedInThePayerFilterMatchThemselves) {
     QList<qint64> listed;
     const char* sum;
   } cases[] = {
-      {"_", {}, "0"},          // no payer begins with an underscore
-      {"%", {}, "0"},
-      {"50%", {5}, "1"},       // not "50X公司"
-      {"50", {5, 6}, "3"},     // the prefix search stays
-      {"A_", {7}, "4"},        // not "AXB"
-      {"a_b", {7}, "4"},
-      {"C\\", {9}, "16"},     // the escape character itself is plain text too
-      {"C\\D", {9}, "16"},
-      {"C\\_", {}, "0"},
+      {"_", {}, "0"},                           // no payer begins with an underscore
+      {"%", {}, "0"},      {"50%", {5}, "1"},   // not "50X公司"
+      {"50", {5, 6}, "3"},                      // the prefix search stays
+      {"A_", {7}, "4"},                         // not "AXB"
+      {"a_b", {7}, "4"},   {"C\\", {9}, "16"},  // the escape character itself is plain text too
+      {"C\\D", {9}, "16"}, {"C\\_", {}, "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payer);
@@ -96,9 +110,10 @@ TEST_F(QuerySearch, SumOfManyTotalsIsTheExactSumToTheCent) {
   // 3,000 totals of whole cents, up to 99,999.99; the store adds them as
   // doubles, the panel shows the decimal sum.
   Exec("delete from wy_djb");
-  Exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
-       "insert into wy_djb(xh, jkdw, pyzjh, drq, hjje) "
-       "select i, 'x', 'X', '2024-03-02 00:00:00', ((i * 7919) % 10000000) / 100.0 from n");
+  Exec(
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+      "insert into wy_djb(xh, jkdw, pyzjh, drq, hjje) "
+      "select i, 'x', 'X', '2024-03-02 00:00:00', ((i * 7919) % 10000000) / 100.0 from n");
   qint64 cents = 0;
   for (qint64 i = 1; i <= 3000; ++i) cents += (i * 7919) % 10000000;
   QString exact = QString::number(cents / 100);

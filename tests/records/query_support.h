@@ -22,7 +22,8 @@ class QueryFixture : public MainWindowFixture {
     entry = window->TabSheet1;
     // The main window joins the pages; until it does, the test does.
     if (!page->EntryPage) page->EntryPage = [this] { return window->TabSheet1; };
-    if (!page->ShowEntryPage) page->ShowEntryPage = [this] { window->ActivatePage(window->TabSheet1); };
+    if (!page->ShowEntryPage)
+      page->ShowEntryPage = [this] { window->ActivatePage(window->TabSheet1); };
     window->resize(1100, 620);
     Activate(window.get());
     prompts.Clear();
@@ -37,7 +38,8 @@ class QueryFixture : public MainWindowFixture {
       marks << "?";
       values << it.value();
     }
-    Exec(QString("insert into wy_djb(%1) values(%2)").arg(names.join(','), marks.join(',')), values);
+    Exec(QString("insert into wy_djb(%1) values(%2)").arg(names.join(','), marks.join(',')),
+         values);
   }
 
   // Types the four filters (an empty text empties the box) and clicks "查询".

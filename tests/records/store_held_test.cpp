@@ -65,7 +65,8 @@ class StoreHeld : public test::QueryFixture {
   QStringList Stored() {
     QStringList out;
     for (const QVariantMap& r : Rows("select xh, jkdw, hjje from wy_djb order by xh, iid"))
-      out << QString("%1 %2 %3").arg(r["xh"].toString(), r["jkdw"].toString(), r["hjje"].toString());
+      out << QString("%1 %2 %3")
+                 .arg(r["xh"].toString(), r["jkdw"].toString(), r["hjje"].toString());
     return out;
   }
 
@@ -77,9 +78,17 @@ class StoreHeld : public test::QueryFixture {
 // number shown before (of a receipt loaded with 修改, or of the receipt just
 // saved) would make the next save replace that stored receipt.
 TEST_F(StoreHeld, NewReceiptThatGetsNoNumberNeverReplacesAStoredOne) {
-  AddReceipt({{"xh", 1}, {"jkdw", "甲单位"}, {"hjje", 5.0}, {"bh1", "水费"}, {"je1", 5.0},
+  AddReceipt({{"xh", 1},
+              {"jkdw", "甲单位"},
+              {"hjje", 5.0},
+              {"bh1", "水费"},
+              {"je1", 5.0},
               {"drq", "2024-03-01 00:00:00"}});
-  AddReceipt({{"xh", 2}, {"jkdw", "乙单位"}, {"hjje", 6.0}, {"bh1", "电费"}, {"je1", 6.0},
+  AddReceipt({{"xh", 2},
+              {"jkdw", "乙单位"},
+              {"hjje", 6.0},
+              {"bh1", "电费"},
+              {"je1", 6.0},
               {"drq", "2024-03-01 00:00:00"}});
   const QStringList before = Stored();
   ClickTab(1);

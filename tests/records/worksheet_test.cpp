@@ -1,10 +1,10 @@
 // The worksheet writer: the exact bytes of the head, of each cell record and
 // of EOF, long texts, characters outside GBK, integers beyond 16 bits, and
 // files that cannot be made.
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/handler.h"
 #include "records/biff2_reader.h"
@@ -36,7 +36,11 @@ TEST(Worksheet, HeadIsBofCodePageFormatCountAndTheBuiltInFormats) {
   XlsCloseFile(*file);
   const QByteArray bytes = buffer.data();
   // CODEPAGE 936 (GBK) right after BOF.
-  EXPECT_EQ(bytes.left(32), Hex("0900040005001000" "42000200A803" "1F0002001500" "1E00080007") + "General");
+  EXPECT_EQ(bytes.left(32), Hex("0900040005001000"
+                                "42000200A803"
+                                "1F0002001500"
+                                "1E00080007") +
+                                "General");
 
   test::BiffSheet sheet = test::ReadBiff2(bytes);
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
@@ -85,18 +89,21 @@ TEST(Worksheet, CellRecordsByteForByte) {
        Hex("04 00 10 00 00 00 00 00 00 00 00 08 D7 D4 B6 AF B1 E0 BA C5")},
       {"number 12.5", [](TXlsFile& f) { XlsWriteNumber(f, 1, 4, 12.5); },
        Hex("03 00 0F 00 01 00 04 00 00 00 00 00 00 00 00 00 00 29 40")},
-      {"integer 7", [](TXlsFile& f) { XlsWriteInteger(f, 1, 0, 7); }, Hex("02 00 09 00 01 00 00 00 00 00 00 07 00")},
+      {"integer 7", [](TXlsFile& f) { XlsWriteInteger(f, 1, 0, 7); },
+       Hex("02 00 09 00 01 00 00 00 00 00 00 07 00")},
       {"empty label", [](TXlsFile& f) { XlsWriteLabel(f, 3, 2, QString()); },
        Hex("04 00 08 00 03 00 02 00 00 00 00 00")},
       {"integer keeps its low 16 bits", [](TXlsFile& f) { XlsWriteInteger(f, 2, 1, 70000); },
        Hex("02 00 09 00 02 00 01 00 00 00 00 70 11")},
       {"largest row and column", [](TXlsFile& f) { XlsWriteNumber(f, 65535, 65535, -0.5); },
        Hex("03 00 0F 00 FF FF FF FF 00 00 00 00 00 00 00 00 00 E0 BF")},
-      {"format record", [](TXlsFile& f) { XlsWriteFormat(f, QStringLiteral("yyyy-mm-dd hh:mm:ss")); },
+      {"format record",
+       [](TXlsFile& f) { XlsWriteFormat(f, QStringLiteral("yyyy-mm-dd hh:mm:ss")); },
        Hex("1E 00 14 00 13") + "yyyy-mm-dd hh:mm:ss"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Written(c.write).toHex(' ').toStdString(), c.bytes.toHex(' ').toStdString()) << c.what;
+    EXPECT_EQ(Written(c.write).toHex(' ').toStdString(), c.bytes.toHex(' ').toStdString())
+        << c.what;
 }
 
 TEST(Worksheet, LongLabelsKeepWholeCharactersWithinTheLengthByte) {
@@ -104,17 +111,19 @@ TEST(Worksheet, LongLabelsKeepWholeCharactersWithinTheLengthByte) {
     QString text;
     int bytes;
   };
-  const QString han(200, QChar(u'汉'));                       // 2 bytes each
+  const QString han(200, QChar(u'汉'));  // 2 bytes each
   const Case cases[] = {
       {QString(255, 'a'), 255},
       {QString(300, 'a'), 255},
-      {han, 254},                 // 127 characters; half of the 128th would be 255
-      {'a' + han, 255},           // 'a' and 127 characters
+      {han, 254},                      // 127 characters; half of the 128th would be 255
+      {'a' + han, 255},                // 'a' and 127 characters
       {QString(254, 'a') + han, 254},  // the two-byte character does not fit
   };
   for (const Case& c : cases) {
     QByteArray label = Written([&](TXlsFile& f) { XlsWriteLabel(f, 1, 1, c.text); });
-    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000" "42000200A803") + label + Hex("0A000000"));
+    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000"
+                                                "42000200A803") +
+                                            label + Hex("0A000000"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
     const test::BiffCell& cell = sheet.cells.value({1, 1});
     EXPECT_EQ(cell.bytes.size(), c.bytes) << c.text.size();
@@ -143,7 +152,9 @@ TEST(Worksheet, CharactersOutsideGbkBecomeQuestionMarks) {
   };
   for (const Case& c : cases) {
     QByteArray label = Written([&](TXlsFile& f) { XlsWriteLabel(f, 1, 1, c.text); });
-    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000" "42000200A803") + label + Hex("0A000000"));
+    test::BiffSheet sheet = test::ReadBiff2(Hex("0900040005001000"
+                                                "42000200A803") +
+                                            label + Hex("0A000000"));
     ASSERT_TRUE(sheet.ok) << c.what << ": " << sheet.error.toStdString();
     const test::BiffCell& cell = sheet.cells.value({1, 1});
     EXPECT_EQ(cell.text, c.cell) << c.what;
@@ -182,7 +193,8 @@ TEST(Worksheet, FilesOnDisk) {
     XlsCreateFile(dir.filePath("no such folder/list.xls"));
     FAIL() << "no error";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.Text().startsWith("Cannot create file \"" + dir.filePath("no such folder/list.xls") + "\". "))
+    EXPECT_TRUE(e.Text().startsWith("Cannot create file \"" +
+                                    dir.filePath("no such folder/list.xls") + "\". "))
         << e.Text().toStdString();
   }
 }

@@ -14,9 +14,8 @@ inline bool WithCommaLocale(const std::function<void()>& fn) {
   QTemporaryDir locales;
   const QString target = locales.filePath(QStringLiteral("de_DE.UTF-8"));
   QProcess make;
-  make.start(QStringLiteral("localedef"),
-             {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-              QStringLiteral("UTF-8"), target});
+  make.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
+                                           QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
   if (!make.waitForFinished(60000) || make.exitCode() > 1) return false;  // 1: warnings only
   const QByteArray oldPath = qgetenv("LOCPATH");
   const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
@@ -27,8 +26,10 @@ inline bool WithCommaLocale(const std::function<void()>& fn) {
   set = set && std::string(probe) == "2,5";
   if (set) fn();
   std::setlocale(LC_NUMERIC, oldLocale.c_str());
-  if (oldPath.isEmpty()) qunsetenv("LOCPATH");
-  else qputenv("LOCPATH", oldPath);
+  if (oldPath.isEmpty())
+    qunsetenv("LOCPATH");
+  else
+    qputenv("LOCPATH", oldPath);
   return set;
 }
 

@@ -30,7 +30,8 @@ inline int DamagePagesHolding(const QString& file, const QByteArray& marker) {
 
 // A recursive select of the numbers 1..count, to fill a table in one statement.
 inline QString NumbersUpTo(int count) {
-  return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
+  return QStringLiteral(
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
       .arg(count);
 }
 

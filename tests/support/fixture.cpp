@@ -19,8 +19,8 @@ void MakeStore(const QString& path) {
   static QString made;
   if (made.isEmpty()) {
     QString file = cache.filePath("template.db");
-    int rc = QProcess::execute(QStringLiteral(TESSALY_MAKESTORE),
-                               {file, "--password", kTestPassword});
+    int rc =
+        QProcess::execute(QStringLiteral(TESSALY_MAKESTORE), {file, "--password", kTestPassword});
     ASSERT_EQ(rc, 0) << "store maker failed";
     made = file;
   }

@@ -2,10 +2,10 @@
 // A temporary program folder with a fresh store (made by the store maker),
 // the default report template, scripted prompts and a recording shell; the
 // settings object and the data module are created and connected.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "support/scripted.h"

@@ -30,8 +30,8 @@ struct TPageText {
 
 // A composed page.
 struct TReportPage {
-  QSizeF sizeMm;     // paper size
-  QPicture picture;  // in tenths of a millimetre from the paper's top-left corner
+  QSizeF sizeMm;                 // paper size
+  QPicture picture;              // in tenths of a millimetre from the paper's top-left corner
   std::vector<TPageText> texts;  // in reading order: top to bottom, then left to right
 };
 

@@ -32,8 +32,8 @@
 namespace tessaly {
 namespace {
 
-constexpr double kStep = 0.5;      // mm, arrow keys and dragging
-constexpr double kFineStep = 0.1;  // mm, with Ctrl (keys) or Alt (dragging)
+constexpr double kStep = 0.5;          // mm, arrow keys and dragging
+constexpr double kFineStep = 0.1;      // mm, with Ctrl (keys) or Alt (dragging)
 constexpr double kMaxItemSize = 2000;  // mm, the size editors' limit
 
 double Snap(double v, double step) { return std::round(v / step) * step; }

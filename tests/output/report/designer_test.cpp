@@ -115,7 +115,6 @@ TEST_F(ReportTest, DesignerAddsEditsAndRemovesItemsAndAsksBeforeDroppingChanges)
   EXPECT_DOUBLE_EQ(items[1].rect.x(), 30);  // the move after saving was dropped
 }
 
-
 // Typed into the property panel.
 void TypeInto(QDoubleSpinBox* box, const QString& text) {
   box->setFocus();
@@ -178,7 +177,8 @@ TEST_F(ReportTest, DesignerKeepsToValuesTheReaderAcceptsAndNeverSavesATemplateIt
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(prompts.boxes[0].caption, "错误");
   EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_TRUE(prompts.boxes[0].text.contains("模板没有保存")) << prompts.boxes[0].text.toStdString();
+  EXPECT_TRUE(prompts.boxes[0].text.contains("模板没有保存"))
+      << prompts.boxes[0].text.toStdString();
   EXPECT_EQ(prompts.boxes[1].kind, "yesno");
   EXPECT_EQ(ReadAll(edgeFile), before);
 }
@@ -210,7 +210,8 @@ TEST_F(ReportTest, DesignerSaveOnAFullDiskKeepsTheOlderTemplate) {
   ASSERT_TRUE(limited);
   ASSERT_FALSE(prompts.boxes.empty());
   EXPECT_EQ(prompts.boxes[0].kind, "notice");
-  EXPECT_TRUE(prompts.boxes[0].text.endsWith("File too large")) << prompts.boxes[0].text.toStdString();
+  EXPECT_TRUE(prompts.boxes[0].text.endsWith("File too large"))
+      << prompts.boxes[0].text.toStdString();
   EXPECT_TRUE(ReadAll(file) == older);
 }
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "output/report/preview.h"
-#include "platform/handler.h"
 #include "output/report/report_support.h"
+#include "platform/handler.h"
 
 namespace tessaly {
 namespace {
@@ -39,7 +39,6 @@ TEST_F(ReportTest, PageFileNames) {
     EXPECT_EQ(TReport::PageFileName(c.target, c.ext, c.page), c.expected)
         << c.target.toStdString() << " " << c.page;
 }
-
 
 // What libjpeg itself reads from a file's header, and the decoded pixels.
 struct JpegRead {

@@ -21,7 +21,8 @@
 
 namespace tessaly::test {
 
-inline const QString kDefaultTemplate = QStringLiteral(TESSALY_SOURCE_DIR "/resources/report/st.rmf");
+inline const QString kDefaultTemplate =
+    QStringLiteral(TESSALY_SOURCE_DIR "/resources/report/st.rmf");
 
 inline QByteArray ReadAll(const QString& path) {
   QFile f(path);

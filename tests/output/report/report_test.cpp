@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/handler.h"
 #include "output/report/report_support.h"
+#include "platform/handler.h"
 
 namespace tessaly {
 namespace {
