@@ -558,7 +558,7 @@ QString TEntryPage::PaymentMethod() const {
 // ---------------------------------------------------------------- loaded receipt
 
 void TEntryPage::KeepLoadedRow(const QVariant& key, const std::vector<QVariant>& stored) {
-  loaded_ = TLoadedRow{key, ReadReceipt(), stored, stored};
+  loaded_ = TLoadedRow{key, ReadReceipt(), stored};
 }
 
 const QVariant* TEntryPage::StoredIfLeftAsLoaded(const TReceipt& now, size_t i) const {

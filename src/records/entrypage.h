@@ -169,10 +169,10 @@ class TEntryPage : public QWidget {
   struct TLoadedRow {
     QVariant key;                  // iid
     TReceipt shown;                // the receipt as the load left it on the page
-    std::vector<QVariant> stored;  // each column's stored value, in ReceiptColumns() order
-    // The row as the store holds it (every column, ReceiptColumns() order):
-    // a save replaces the row only while the store still holds it so.
-    std::vector<QVariant> inStore;
+    // Each column's value as the store holds the row, in ReceiptColumns()
+    // order: a save writes it back for a column left as loaded, and replaces
+    // the row only while the store still holds it so.
+    std::vector<QVariant> stored;
   };
 
   using KeyHandler = void (TEntryPage::*)(QChar&);

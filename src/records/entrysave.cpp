@@ -164,7 +164,7 @@ void TEntryPage::BitBtn3Click() {
       // changed since the load (by this or another program) is left alone:
       // replacing it would bring a deleted receipt back, store a second one
       // under its number, or undo the other change.
-      if (!SameStoredRow(StoredReceipt(loadedKey), loaded_->inStore)) {
+      if (!SameStoredRow(StoredReceipt(loadedKey), loaded_->stored)) {
         loadedRowWent = true;
         return;
       }
@@ -210,7 +210,7 @@ void TEntryPage::BitBtn3Click() {
   // print on save), it replaces that row.
   if (!loadedKey.isNull()) {
     loaded_->key = savedKey;
-    loaded_->inStore = savedRow;
+    loaded_->stored = savedRow;
   }
 
   AddPayerUnit(receipt.payer);

@@ -38,16 +38,9 @@ class BatchSyncs : public test::MainWindowFixture {
   static constexpr int kReceipts = 8;
   void SetUp() override {
     MainWindowFixture::SetUp();
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
     for (int i = 0; i < kReceipts; ++i)
-      Exec(
-          "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, kj, jffs, sl1, dj1, je2, je3, je4, "
-          "je5, "
-          "sl2, sl3, sl4, sl5, dj2, dj3, dj4, dj5) values(?, ?, ?, '水费', ?, ?, ?, '现金', 0, 0, "
-          "0, 0, 0, 0, "
-          "0, 0, 0, 0, 0, 0, 0, 0)",
-          {11 + i, QStringLiteral("单位%1").arg(i), today, 10.0 + i, 10.0 + i,
-           QStringLiteral("会计%1").arg(i)});
+      StoreTodaysReceipt(11 + i, QStringLiteral("单位%1").arg(i), 10.0 + i,
+                         QStringLiteral("会计%1").arg(i));
     StartMainWindow();
     ClickTab(1);
     ASSERT_EQ(DemoDM->qwycx->RecordCount(), kReceipts);

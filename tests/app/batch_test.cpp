@@ -24,7 +24,6 @@ class Batch : public test::MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00";
     struct {
       int xh;
       const char* payer;
@@ -32,14 +31,7 @@ class Batch : public test::MainWindowFixture {
       const char* kj;
     } receipts[] = {
         {11, "甲单位", 10, "会计一"}, {12, "乙单位", 20.5, "会计二"}, {13, "丙单位", 30, "会计三"}};
-    for (const auto& r : receipts)
-      Exec(
-          "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, kj, jffs, sl1, dj1, je2, je3, je4, "
-          "je5, "
-          "sl2, sl3, sl4, sl5, dj2, dj3, dj4, dj5) values(?, ?, ?, '水费', ?, ?, ?, '现金', 0, 0, "
-          "0, 0, 0, 0, "
-          "0, 0, 0, 0, 0, 0, 0, 0)",
-          {r.xh, QString(r.payer), today, r.amount, r.amount, QString(r.kj)});
+    for (const auto& r : receipts) StoreTodaysReceipt(r.xh, r.payer, r.amount, r.kj);
     StartMainWindow();
     ClickTab(1);  // lists the receipts
     ASSERT_EQ(DemoDM->qwycx->RecordCount(), 3);

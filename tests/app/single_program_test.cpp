@@ -71,6 +71,22 @@ class SingleProgram : public test::ProgramFolderFixture {
     return f.readLine().trimmed().toLongLong();
   }
 
+  // A program started in another folder on this folder's store: it says that
+  // the store is in use and goes no further, while the first one runs on.
+  void ExpectStaysOutOfTheSameStore(Run& second, const QString& folder, Run& first) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return QString::fromUtf8(second.errors).contains(kRunning) ||
+                 second.process->state() == QProcess::NotRunning;
+        },
+        20000));
+    EXPECT_TRUE(QString::fromUtf8(second.errors).contains(QStringLiteral("同一个数据库")))
+        << second.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("tessaly.ini")));
+    EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+    EXPECT_EQ(first.process->state(), QProcess::Running);
+  }
+
   static QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -139,17 +155,7 @@ TEST_F(SingleProgram, SecondProgramOnTheSameStoreFromAnotherFolderDoesNotStart) 
   ASSERT_TRUE(QFile::link(PathOf(kDatabaseFile), other.filePath(kDatabaseFile)));
 
   Run& second = Start({}, other.filePath("tessaly"));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return QString::fromUtf8(second.errors).contains(kRunning) ||
-               second.process->state() == QProcess::NotRunning;
-      },
-      20000));
-  EXPECT_TRUE(QString::fromUtf8(second.errors).contains(QStringLiteral("同一个数据库")))
-      << second.errors.toStdString();
-  EXPECT_FALSE(QFile::exists(other.filePath("tessaly.ini")));
-  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
-  EXPECT_EQ(first.process->state(), QProcess::Running);
+  ExpectStaysOutOfTheSameStore(second, other.path(), first);
 
   // Its box is up until the operator closes it; then both have ended.
   for (Run* run : {&second, &first}) {
@@ -177,18 +183,7 @@ TEST_F(SingleProgram, SecondProgramOnAHardLinkOfTheStoreDoesNotStart) {
                    QFile::encodeName(other + kDatabaseFile).constData()),
             0);
 
-  Run& second = Start({}, other + "tessaly");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return QString::fromUtf8(second.errors).contains(kRunning) ||
-               second.process->state() == QProcess::NotRunning;
-      },
-      20000));
-  EXPECT_TRUE(QString::fromUtf8(second.errors).contains(QStringLiteral("同一个数据库")))
-      << second.errors.toStdString();
-  EXPECT_FALSE(QFile::exists(other + "tessaly.ini"));
-  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
-  EXPECT_EQ(first.process->state(), QProcess::Running);
+  ExpectStaysOutOfTheSameStore(Start({}, other + "tessaly"), other, first);
 }
 
 // A lock file that no running program holds never blocks a start, also an

@@ -1,6 +1,7 @@
 #pragma once
 // Starts the real main window in a temporary program folder, logging in
 // through the login dialog as an operator would.
+#include <QDate>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,16 @@ class MainWindowFixture : public ProgramFolderFixture {
   void ClickTab(int index) {
     QTabBar* bar = window->pg1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+
+  // Stores a receipt of today with one item (水费) paid in cash, as the
+  // batch runs list it: number, payer, amount and accountant.
+  void StoreTodaysReceipt(int xh, const QString& payer, double amount, const QString& kj) {
+    Exec(
+        "insert into wy_djb(xh, jkdw, drq, bh1, je1, hjje, kj, jffs, sl1, dj1, je2, je3, je4, je5, "
+        "sl2, sl3, sl4, sl5, dj2, dj3, dj4, dj5) values(?, ?, ?, '水费', ?, ?, ?, '现金', 0, 0, 0, "
+        "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+        {xh, payer, QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00", amount, amount, kj});
   }
 
   std::unique_ptr<TFormmain> window;
