@@ -302,6 +302,9 @@ bool TQuery::OpenByKey() {
   keys_ = std::move(keys);
   keyed_ = true;
   table_ = m.captured(2);
+  tableNamed_ =
+      QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table_)),
+                         QRegularExpression::CaseInsensitiveOption);
   Opened(rec, keys_.empty());
   return true;
 }
@@ -734,10 +737,7 @@ bool TDemoDM::OpenConnection() {
 void TDemoDM::StoreWritten(const QString& statement) {
   for (auto& q : queries_) {
     if (!q->keyed_) continue;
-    const QRegularExpression names(
-        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q->table_)),
-        QRegularExpression::CaseInsensitiveOption);
-    if (names.match(statement).hasMatch()) q->DropReadRows();
+    if (q->tableNamed_.match(statement).hasMatch()) q->DropReadRows();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -239,6 +240,7 @@ class TQuery : public QObject {
   bool keyed_ = false;
   std::vector<qint64> keys_;
   QString table_;
+  QRegularExpression tableNamed_;  // a statement that names table_
   struct Block {
     int index = 0;
     std::vector<std::vector<QVariant>> rows;

@@ -167,8 +167,8 @@ class TEntryPage : public QWidget {
   };
   // The loaded row a save writes back (KeepLoadedRow).
   struct TLoadedRow {
-    QVariant key;                  // iid
-    TReceipt shown;                // the receipt as the load left it on the page
+    QVariant key;    // iid
+    TReceipt shown;  // the receipt as the load left it on the page
     // Each column's value as the store holds the row, in ReceiptColumns()
     // order: a save writes it back for a column left as loaded, and replaces
     // the row only while the store still holds it so.
