@@ -1,10 +1,13 @@
 // The query page's batch commands: every listed receipt printed in one preview,
 // or its first page written into one PDF file.
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
@@ -16,9 +19,11 @@
 #include "platform/textformat.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 
 class Batch : public test::MainWindowFixture {
  protected:
@@ -246,6 +251,31 @@ TEST_F(Batch, ProgressTextAndBarAgreeAndTheFinishingStepShows) {
       QFile::exists(PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF")));
 }
 
+// Both runs: while a receipt is loaded, the bar stands where the text says.
+TEST_F(Batch, BothRunsShowTheBarWhereTheTextSays) {
+  QStringList seen;
+  auto* number = Control<QLineEdit>(window->TabSheet1, "Edit13");
+  QObject::connect(number, &QLineEdit::textChanged, [&](const QString& xh) {
+    if (xh.toInt() < 11) return;  // the new receipt before each load
+    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+    if (!dialog || !dialog->isVisible()) return;
+    const QString shown = QStringLiteral("%1 %2/%3")
+                              .arg(dialog->labelText())
+                              .arg(dialog->value())
+                              .arg(dialog->maximum());
+    if (seen.isEmpty() || seen.back() != shown) seen << shown;
+  });
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened,
+                   [](QWidget* w) { QTimer::singleShot(0, w, [w] { w->close(); }); });
+  for (QAction* run : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
+    SCOPED_TRACE(run->text().toStdString());
+    seen.clear();
+    Choose(run);
+    EXPECT_EQ(seen.join(" | ").toStdString(),
+              "第 1 张，共 3 张 1/3 | 第 2 张，共 3 张 2/3 | 第 3 张，共 3 张 3/3");
+  }
+}
+
 // The run cannot be cancelled: the progress dialog's close box and Esc leave
 // it up until the last receipt is done, and the run still ends as it does
 // untouched (one preview, or the PDF of every receipt).
@@ -335,4 +365,35 @@ TEST_F(Batch, RunsLeaveTheOfficesNamesAsTheyWere) {
   CloseMainWindow();
   CreateSettings();
   EXPECT_EQ(GlobalSettings->cny, "赵出纳");
+}
+
+// Unlike a batch, an old receipt loaded with 修改 and saved again writes its
+// own names into the settings: the next new receipt carries them.
+TEST_F(Batch, AnOldReceiptSavedAgainWritesItsNames) {
+  Exec("update wy_djb set jz = '记帐' || xh, cn = '出纳' || xh, jsr = '收款' || xh");
+  QWidget* query = window->TabSheet2;
+  QWidget* entry = window->TabSheet1;
+  QTest::mouseClick(Control<QPushButton>(query, "BitBtn6"), Qt::LeftButton);  // 查询
+  ASSERT_EQ(DemoDM->qwycx->RecordCount(), 3);
+  Choose(window->TabSheet2->MenuItem3);  // a batch first: the settings stay
+  EXPECT_EQ(GlobalSettings->kjy, "");
+  // 修改 of receipt 12.
+  DemoDM->qwycx->SetRecNo(1);
+  QTest::mouseClick(Control<QPushButton>(query, "BitBtn7"), Qt::LeftButton);
+  ASSERT_EQ(window->pg1->currentWidget(), entry);
+  ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "12");
+  auto* printOnSave = Control<QCheckBox>(entry, "ccbb1");
+  if (printOnSave->isChecked()) QTest::mouseClick(printOnSave, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);  // 保存
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  const TGlobal stored;  // as the settings file holds them
+  EXPECT_EQ(QStringList({stored.kjy, stored.jzy, stored.cny, stored.jsry}).join(',').toStdString(),
+            "会计二,记帐12,出纳12,收款12");
+  // The next new receipt: the operator turns to the query page and back.
+  ClickTab(1);
+  ClickTab(0);
+  QStringList names;
+  for (const char* box : {"Edit9", "Edit10", "Edit11", "Edit12"})
+    names << Control<QLineEdit>(entry, box)->text();
+  EXPECT_EQ(names.join(',').toStdString(), "会计二,记帐12,出纳12,收款12");
 }
