@@ -30,6 +30,7 @@
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
+#include "platform/screenfit.h"
 
 namespace tessaly {
 
@@ -236,8 +237,10 @@ void TFormxtbf::FitFolderBox() {
   if (const QScreen* screen = this->screen())
     wanted = qMin(wanted, screen->availableGeometry().width() * 4 / 5);
   ui.Edit1->setMinimumWidth(qMax(wanted, 240));
-  // The fixed-size layout resizes the dialog now, also while it is being shown.
+  // The fixed-size layout resizes the dialog now, also while it is being shown;
+  // grown to the right past the screen's edge, it moves back inside.
   layout()->activate();
+  if (isVisible()) KeepOnScreen(this);
 }
 
 void TFormxtbf::FormShow() { ui.Edit1->setText(DefaultBackupFolder()); }

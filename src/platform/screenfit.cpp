@@ -25,6 +25,18 @@ void FitToScreen(QWidget* window) {
   window->resize(window->size().boundedTo(room));
 }
 
+void KeepOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  QPoint to = frame.topLeft();
+  if (frame.right() > room.right()) to.rx() -= frame.right() - room.right();
+  if (frame.bottom() > room.bottom()) to.ry() -= frame.bottom() - room.bottom();
+  to = QPoint(qMax(to.x(), room.left()), qMax(to.y(), room.top()));
+  if (to != frame.topLeft()) window->move(to);
+}
+
 TScrollWhenSmall::TScrollWhenSmall(QWidget* content, QWidget* parent, bool horizontalOnly)
     : QScrollArea(parent), horizontalOnly_(horizontalOnly) {
   setWidget(content);

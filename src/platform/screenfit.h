@@ -14,6 +14,10 @@ namespace tessaly {
 // window when it has one).
 void FitToScreen(QWidget* window);
 
+// Moves window (shown) back inside the free area of its screen where it
+// grew past an edge; a window inside the screen stays where it is.
+void KeepOnScreen(QWidget* window);
+
 // A scroll area that shows content whole where there is room and scrolls
 // it otherwise, holding no space for anything it does not need.
 class TScrollWhenSmall : public QScrollArea {

@@ -228,6 +228,12 @@ TEST_F(OnScreen, Dialogs) {
   {
     TFormxtbf backup(window.get());
     show(&backup, "backup");
+    // A folder chosen deep down (as the folder chooser leaves it): the box
+    // grows with it, and the dialog stays inside the screen.
+    backup.show();
+    backup.SetFolder(QStringLiteral("/media/办公室/%1/备份").arg(QString(160, QChar('x'))));
+    ExpectFitsAndReachable(&backup, "backup, deep folder");
+    backup.close();
     Tqdljfm chooser(&backup, Folder());
     show(&chooser, "folder chooser");
   }
