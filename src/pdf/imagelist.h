@@ -36,8 +36,9 @@ class TMultiImageIO {
   // without a list or without entries.  PdfWriteError on a short write.
   void SavePagesAsPDF(QIODevice& out);
 
-  // Called after each page is written (pages done, pages in all), so that a
-  // long document can report how far it is and let the windows repaint.
+  // Called after each page is coded (pages done, pages in all), and again
+  // (all pages done) after each page is copied into the file at the end, so
+  // that a long document can report how far it is and let the windows repaint.
   std::function<void(int done, int count)> OnPageWritten;
 
  private:

@@ -78,13 +78,15 @@ void EmitFileHeader(QIODevice& out) {
   EmitLine(out, QByteArray("%\xC8\xD2\xF0\xFE", 5));
 }
 
-void EmitIndirectObjects(QIODevice& out, TPdfObjectTable& table) {
+void EmitIndirectObjects(QIODevice& out, TPdfObjectTable& table,
+                         const std::function<void(const TPdfObject&)>& afterEach) {
   for (TPdfObject* object : table) {
     const qint64 position = out.pos();
     EmitLine(out, QByteArray::number(object->FIndirectNum) + " 0 obj");
     object->EmitTo(out);
     EmitText(out, QByteArrayLiteral("\nendobj\n"));
     object->FFileOffset = position;
+    if (afterEach) afterEach(*object);
   }
 }
 
@@ -114,7 +116,12 @@ void FinishPDFBuild(std::unique_ptr<TPDFBuildState> state, QIODevice& out,
             PdfString("D:" + created.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()));
   RegisterIndirect(state->ObjectTable, info.get());
   EmitFileHeader(out);
-  EmitIndirectObjects(out, state->ObjectTable);
+  // Page i's picture is object 3i (see the layout above).
+  const int32_t lastImage = 3 * int32_t(state->PageDicts.size());
+  EmitIndirectObjects(out, state->ObjectTable, [&state, lastImage](const TPdfObject& object) {
+    const int32_t n = object.FIndirectNum;
+    if (state->OnImageEmitted && n % 3 == 0 && n >= 3 && n <= lastImage) state->OnImageEmitted();
+  });
   EmitXRefAndTrailer(out, state->ObjectTable, info.get());
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QIODevice>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct TPDFBuildState {
   std::vector<std::unique_ptr<TPdfStreamObject>> ContentStreams;
   std::unique_ptr<TPdfDictionaryObject> ResourceDict;
   std::unique_ptr<TPdfDictionaryObject> CatalogDict;
+  // Called by FinishPDFBuild after each page's picture has been written out,
+  // so that copying a long document's pictures can report as it goes.
+  std::function<void()> OnImageEmitted;
 };
 
 // A new document with its catalog (object 1) and resources (object 2).
@@ -73,7 +77,10 @@ void FinishPDFBuild(std::unique_ptr<TPDFBuildState> state, QIODevice& out,
                     const QDateTime& created = QDateTime::currentDateTime());
 
 void EmitFileHeader(QIODevice& out);
-void EmitIndirectObjects(QIODevice& out, TPdfObjectTable& table);
+// Writes every object in table order; afterEach (when set) is called with
+// each object once it is written.
+void EmitIndirectObjects(QIODevice& out, TPdfObjectTable& table,
+                         const std::function<void(const TPdfObject&)>& afterEach = {});
 void EmitXRefAndTrailer(QIODevice& out, TPdfObjectTable& table, TPdfObject* info);
 
 // text with pad put in front until it is at least length characters long.

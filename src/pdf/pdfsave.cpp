@@ -26,6 +26,11 @@ void TMultiImageIO::WritePages(QIODevice& out, QIODevice* spool) {
     if (i == 0) {
       document = BeginPDFBuild();
       document->Spool = spool;
+      // Copying the coded pictures into the file is the last stretch of a
+      // long document: it reports each page again, all pages done.
+      document->OnImageEmitted = [this] {
+        if (OnPageWritten) OnPageWritten(list_->Count(), list_->Count());
+      };
     }
     list_->LoadEntry(i, scratch);
     AddImagePage(*document, scratch, params);

@@ -256,6 +256,38 @@ TEST_F(PageList, TheSameListTwiceDiffersOnlyInTheDate) {
   EXPECT_EQ(list.Count(), 2);  // the entries stay for the caller to clear
 }
 
+// A long document reports as it goes, also while its coded pages are copied
+// into the file at the end, so the windows can repaint all the way.
+TEST_F(PageList, ReportsWhileCodingAndWhileCopyingIntoTheFile) {
+  Fill(MakePages(3, 120, 170));
+  std::vector<std::pair<int, int>> calls;
+  list.EntryIO().OnPageWritten = [&](int done, int count) { calls.emplace_back(done, count); };
+  list.EntryIO().SavePagesAsPDFFile(Out(QStringLiteral("progress.PDF")));
+  list.EntryIO().OnPageWritten = nullptr;
+  // each page as it is coded, then each page as it is copied
+  const std::vector<std::pair<int, int>> expected{{1, 3}, {2, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}};
+  EXPECT_EQ(calls, expected);
+
+  // The document tells when each page's picture has reached the file.
+  QByteArray spooled, bytes;
+  QBuffer spool(&spooled), out(&bytes);
+  spool.open(QIODevice::ReadWrite);
+  out.open(QIODevice::WriteOnly);
+  auto state = BeginPDFBuild();
+  state->Spool = &spool;
+  for (int i = 0; i < 3; ++i) AddImagePage(*state, NoisyRaster(60 + i, 40), {});
+  std::vector<qint64> reached;
+  state->OnImageEmitted = [&] { reached.push_back(bytes.size()); };
+  FinishPDFBuild(std::move(state), out);
+  ASSERT_EQ(reached.size(), 3u);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const qsizetype image = bytes.indexOf(QByteArray::number(3 * page) + " 0 obj\n");
+    ASSERT_GT(image, 0);
+    EXPECT_EQ(reached[page - 1], bytes.indexOf("endobj\n", image) + 7);
+  }
+}
+
 TEST_F(PageList, AnExistingFileIsReplaced) {
   Fill(MakePages(1, 60, 80));
   const QString pdf = Out(QStringLiteral("old.PDF"));
