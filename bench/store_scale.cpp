@@ -40,6 +40,7 @@
 #include "platform/textformat.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 
 // Every fsync and fdatasync of the process (the store's, the files'),
 // counted by wrapping the C library's calls.
@@ -57,6 +58,7 @@ extern "C" int fsync(int fd) { return Forward(false, fd); }
 extern "C" int fdatasync(int fd) { return Forward(true, fd); }
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -198,14 +200,14 @@ struct Program {
   }
   // Types the query page's filters and clicks "查询".
   void Search(const QString& payer, const QString& from, const QString& to) {
-    auto& u = window->TabSheet2->ui;
-    u.Edit15->setText(payer);
-    u.Edit16->clear();
-    u.Edit17->setText(from);
-    u.Edit18->setText(to);
+    auto* query = window->TabSheet2;
+    Control<QLineEdit>(query, "Edit15")->setText(payer);
+    Control<QLineEdit>(query, "Edit16")->clear();
+    Control<QLineEdit>(query, "Edit17")->setText(from);
+    Control<QLineEdit>(query, "Edit18")->setText(to);
     window->TabSheet2->BitBtn6Click();
     // The grid's first screen of rows, as its paint reads them.
-    QAbstractItemModel* grid = window->TabSheet2->ui.DBGrid1->model();
+    QAbstractItemModel* grid = Control<TPackGrid>(window->TabSheet2, "DBGrid1")->model();
     for (int row = 0; row < std::min(40, grid->rowCount()); ++row)
       for (int col = 0; col < grid->columnCount(); ++col)
         benchmark::DoNotOptimize(grid->data(grid->index(row, col), Qt::DisplayRole));
@@ -299,8 +301,9 @@ void BM_PayerLookup(benchmark::State& state) {
   const QString name = q->FieldByName("jkdwmc").AsString();
   q->Close();
   TEntryPage* entry = p.window->TabSheet1;
+  QComboBox* payer = Control<QComboBox>(entry, "ComboBox1");
   for (auto _ : state) {
-    entry->ui.ComboBox1->setEditText(name);
+    payer->setEditText(name);
     entry->PayerLookup();
   }
 }

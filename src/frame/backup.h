@@ -68,13 +68,14 @@ class TFormxtbf : public QDialog {
   // Puts a folder into the folder box (the folder chooser's answer).
   void SetFolder(const QString& folder);
 
-  Ui::Formxtbf ui;
-
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::Formxtbf ui;
+
   // Widens the folder box to show its whole text (the dialog follows, up to
   // most of the screen's width).
   void FitFolderBox();
@@ -98,9 +99,10 @@ class Tqdljfm : public QDialog {
   const QList<TDrive>& Drives() const { return drives_; }
   QFileSystemModel* FolderModel() const { return dirs_; }
 
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
   Ui::qdljfm ui;
 
- private:
   void ShowDrive(int index, const QString& folder);
   void SetFolder(const QString& folder);
   void SelectFallbackDrive();

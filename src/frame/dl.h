@@ -24,8 +24,6 @@ class TFormdl : public QDialog {
   void BitBtn1Click();
   void BitBtn2Click();
 
-  Ui::Formdl ui;
-
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -33,6 +31,9 @@ class TFormdl : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::Formdl ui;
+
   void Terminate();
   bool loggedIn_ = false;
   bool terminated_ = false;

@@ -21,6 +21,8 @@ class TBackupPage : public QWidget {
   // by then.  May stay empty: the pages reopen their lists when turned to.
   std::function<void()> AfterBackup;
 
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
   Ui::TabSheet3 ui;
 };
 

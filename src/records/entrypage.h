@@ -43,10 +43,6 @@ class TEntryPage : public QWidget {
  public:
   explicit TEntryPage(QWidget* parent = nullptr);
 
-  // The generated form.  Tests drive its controls as the operator does; the
-  // program outside the page uses the operations below.
-  Ui::TabSheet1 ui;
-
   // ---- hooks set by the main window (nothing happens while one is empty)
   std::function<void()> OnSave;  // "保存" (BitBtn3) and Enter in Edit14; BitBtn3Click by default
   std::function<void()> OnPrintOnSave;  // the hidden BitBtn35: print the saved receipt
@@ -155,6 +151,9 @@ class TEntryPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::TabSheet1 ui;
+
   // The controls of one item row.
   struct TItemRowControls {
     QLineEdit* item;

@@ -49,12 +49,13 @@ class TMasterPage : public QWidget {
   // it up.  False when the row stays.
   bool KeepNewOperator();
 
-  Ui::TabSheet4 ui;
-
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::TabSheet4 ui;
+
   // Titles and in-place editing of the grids' sources.
   void ConfigureGrids();
   void ShowEditRefused(const QString& reason);

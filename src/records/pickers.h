@@ -26,8 +26,6 @@ class TFormdcjkdw : public QDialog {
 
   explicit TFormdcjkdw(QWidget* parent = nullptr);
 
-  Ui::Formdcjkdw ui;
-
   void BitBtn1Click();  // "确定": closes with modal result 6
   void BitBtn2Click();  // "取消": closes with modal result 7
   void DBGrid1KeyPress(QChar& key);
@@ -35,6 +33,10 @@ class TFormdcjkdw : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::Formdcjkdw ui;
 };
 
 // Item picker over qdcwp, with its own search.
@@ -45,8 +47,6 @@ class TFormdcwpxx : public QDialog {
   static constexpr int kCancelled = 7;
 
   explicit TFormdcwpxx(QWidget* parent = nullptr);
-
-  Ui::Formdcwpxx ui;
 
   void FormShow();
   void BitBtn1Click();  // "确定": modal result 6
@@ -60,6 +60,10 @@ class TFormdcwpxx : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::Formdcwpxx ui;
 };
 
 // Date dialog: a month calendar, the year/month/day read-out and the
@@ -71,8 +75,6 @@ class TBrDateForm : public QDialog {
   static constexpr int kCancelled = 2;
 
   explicit TBrDateForm(QWidget* parent = nullptr);
-
-  Ui::BrDateForm ui;
 
   void FormShow();
   void FormActivate();
@@ -96,6 +98,9 @@ class TBrDateForm : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::BrDateForm ui;
+
   void StepTo(const QDate& date);
 };
 

@@ -26,8 +26,6 @@ class TQueryPage : public QWidget {
  public:
   explicit TQueryPage(QWidget* parent = nullptr);
 
-  Ui::TabSheet2 ui;
-
   // The batch menu.  No control carries it as its context menu; only
   // BitBtn38 pops it up.  MenuItem2 is the separator line.
   QMenu* popdy = nullptr;
@@ -71,6 +69,10 @@ class TQueryPage : public QWidget {
 
   // The grid's columns: field, title and width, all read-only.
   static QList<TPackColumn> GridColumns();
+
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::TabSheet2 ui;
 };
 
 // Writes the data set as the grid shows it (the grid's shown columns, their

@@ -16,6 +16,8 @@ class TFormxzjkdw : public QDialog {
   void BitBtn1Click();  // "保存"
   void BitBtn2Click();  // "返回"
 
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
   Ui::Formxzjkdw ui;
 };
 

@@ -27,10 +27,12 @@ class TFormzxbz : public QDialog {
   void Label17Click();  // "进入开发商网站"
   void BitBtn3Click();  // "返回"
 
-  Ui::Formzxbz ui;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The generated form, the window's own; tests find its controls by their names.
+  Ui::Formzxbz ui;
 };
 
 // The dialog while it is shown.

@@ -18,9 +18,11 @@
 #include "platform/printing.h"
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
+#include "support/controls.h"
 #include "support/guards.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -133,18 +135,25 @@ const char* const kCellSuffixes[] = {"", "_2", "_3", "_4", "_6"};
 class AmountsAgree : public test::QueryFixture {
  protected:
   QLineEdit* AmountBox(int row) {
-    auto& u = entry->ui;
-    QLineEdit* boxes[] = {u.Edit3, u.Edit4, u.Edit5, u.Edit6, u.Edit42};
+    QLineEdit* boxes[] = {Control<QLineEdit>(entry, "Edit3"), Control<QLineEdit>(entry, "Edit4"),
+                          Control<QLineEdit>(entry, "Edit5"), Control<QLineEdit>(entry, "Edit6"),
+                          Control<QLineEdit>(entry, "Edit42")};
     return boxes[row];
   }
 
   void TypeReceipt(const Case& c) {
-    auto& u = entry->ui;
-    QLineEdit* items[] = {u.Edit25, u.Edit26, u.Edit27, u.Edit28, u.Edit38};
-    QLineEdit* quantities[] = {u.Edit29, u.Edit30, u.Edit31, u.Edit32, u.Edit40};
-    QLineEdit* prices[] = {u.Edit33, u.Edit34, u.Edit35, u.Edit36, u.Edit41};
-    u.ComboBox1->setFocus();
-    test::Type(u.ComboBox1, c.payer);
+    QLineEdit* items[] = {Control<QLineEdit>(entry, "Edit25"), Control<QLineEdit>(entry, "Edit26"),
+                          Control<QLineEdit>(entry, "Edit27"), Control<QLineEdit>(entry, "Edit28"),
+                          Control<QLineEdit>(entry, "Edit38")};
+    QLineEdit* quantities[] = {
+        Control<QLineEdit>(entry, "Edit29"), Control<QLineEdit>(entry, "Edit30"),
+        Control<QLineEdit>(entry, "Edit31"), Control<QLineEdit>(entry, "Edit32"),
+        Control<QLineEdit>(entry, "Edit40")};
+    QLineEdit* prices[] = {Control<QLineEdit>(entry, "Edit33"), Control<QLineEdit>(entry, "Edit34"),
+                           Control<QLineEdit>(entry, "Edit35"), Control<QLineEdit>(entry, "Edit36"),
+                           Control<QLineEdit>(entry, "Edit41")};
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), c.payer);
     for (int i = 0; i < 5; ++i) {
       if (!c.rows[i].quantity) continue;
       test::Retype(items[i], "水费");
@@ -160,13 +169,13 @@ class AmountsAgree : public test::QueryFixture {
 
   // The entry page's amounts, total and capitals against the receipt's cents.
   void ExpectPageShows(const qint64 rows[5], qint64 total) {
-    auto& u = entry->ui;
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(Cents(AmountBox(i)->text()), rows[i])
           << "row " << i + 1 << " shows " << AmountBox(i)->text().toStdString();
-    EXPECT_EQ(Cents(u.Edit8->text()), total) << "total shows " << u.Edit8->text().toStdString();
-    EXPECT_EQ(CapitalsCents(u.Edit7->text()), total)
-        << "capitals show " << u.Edit7->text().toStdString();
+    EXPECT_EQ(Cents(Control<QLineEdit>(entry, "Edit8")->text()), total)
+        << "total shows " << Control<QLineEdit>(entry, "Edit8")->text().toStdString();
+    EXPECT_EQ(CapitalsCents(Control<QLineEdit>(entry, "Edit7")->text()), total)
+        << "capitals show " << Control<QLineEdit>(entry, "Edit7")->text().toStdString();
   }
 
   // The print table's row for receipt xh against the receipt's cents.
@@ -236,9 +245,8 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
   PdfFilePrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
   ClosePreviewsWhenComposed();
-  auto& u = entry->ui;
   window->ActivatePage(entry);
-  ASSERT_TRUE(u.ccbb1->isChecked());
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
 
   // Each receipt typed, previewed (the operator looks before saving), saved
   // and printed on saving.
@@ -246,25 +254,28 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.payer);
     TypeReceipt(c);
-    const qint64 xh = u.Edit13->text().toLongLong();
+    const qint64 xh = Control<QLineEdit>(entry, "Edit13")->text().toLongLong();
     byNumber[xh] = &c;
     qint64 rows[5];
     for (int i = 0; i < 5; ++i) rows[i] = c.rows[i].cents;
 
     // On screen, before and after the preview.
-    EXPECT_EQ(Cents(u.Edit8->text()), c.total) << "total shows " << u.Edit8->text().toStdString();
-    EXPECT_EQ(CapitalsCents(u.Edit7->text()), c.total) << u.Edit7->text().toStdString();
+    EXPECT_EQ(Cents(Control<QLineEdit>(entry, "Edit8")->text()), c.total)
+        << "total shows " << Control<QLineEdit>(entry, "Edit8")->text().toStdString();
+    EXPECT_EQ(CapitalsCents(Control<QLineEdit>(entry, "Edit7")->text()), c.total)
+        << Control<QLineEdit>(entry, "Edit7")->text().toStdString();
     const int before = previews;
-    QTest::mouseClick(u.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn2"), Qt::LeftButton);
     EXPECT_EQ(previews, before + 1);
     ExpectPageShows(rows, c.total);
     auto previewed = Rows("select * from wy_djb_bb");
     ASSERT_EQ(previewed.size(), 1);
     ExpectPrinted(previewed[0], rows, c.total);
 
-    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);  // saved, then printed
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"),
+                      Qt::LeftButton);  // saved, then printed
     ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
-    ASSERT_EQ(u.Edit13->text().toLongLong(), xh + 1);
+    ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text().toLongLong(), xh + 1);
 
     // In the store.
     auto stored = Rows("select * from wy_djb where xh = ?", {xh});
@@ -288,16 +299,16 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
   }
 
   // Many small receipts whose totals floating point cannot add exactly.
-  QTest::mouseClick(u.ccbb1, Qt::LeftButton);
-  ASSERT_FALSE(u.ccbb1->isChecked());
+  QTest::mouseClick(Control<QCheckBox>(entry, "ccbb1"), Qt::LeftButton);
+  ASSERT_FALSE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
   const char* const smalls[] = {"0.1", "0.2", "0.7", "0.01", "1.1", "0.3", "2.2", "0.07"};
   for (int n = 0; n < 24; ++n) {
     const char* amount = smalls[n % std::size(smalls)];
-    u.ComboBox1->setFocus();
-    test::Type(u.ComboBox1, "零钱单位");
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, amount);
-    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), "零钱单位");
+    test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), amount);
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   }
   ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
@@ -306,7 +317,7 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
   Search();
   TQuery* list = DemoDM->qwycx;
   ASSERT_EQ(list->RecordCount(), static_cast<int>(std::size(kCases)) + 24);
-  QAbstractItemModel* grid = page->ui.DBGrid1->model();
+  QAbstractItemModel* grid = Control<TPackGrid>(page, "DBGrid1")->model();
   const QList<TPackColumn> columns = TQueryPage::GridColumns();
   auto gridColumn = [&columns](const char* field) {
     for (int i = 0; i < columns.size(); ++i)
@@ -337,7 +348,7 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
   // The worksheet.
   const QString sheetName = PathOf("list.xls");
   prompts.answers = {sheetName};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
   QFile sheetFile(sheetName);
   ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly));
@@ -380,8 +391,8 @@ TEST_F(AmountsAgree, OnScreenInTheStoreOnPaperInTheListTheSumTheWorksheetAndBack
     auto it = byNumber.find(xh);
     if (it == byNumber.end()) continue;
     SCOPED_TRACE(std::string("修改, ") + it->second->payer);
-    Click(page->ui.BitBtn7);
-    ASSERT_EQ(u.Edit13->text().toLongLong(), xh);
+    Click(Control<QPushButton>(page, "BitBtn7"));
+    ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text().toLongLong(), xh);
     qint64 rows[5];
     for (int i = 0; i < 5; ++i) rows[i] = it->second->rows[i].cents;
     ExpectPageShows(rows, it->second->total);
@@ -397,10 +408,9 @@ namespace {
 // it was saved are the ones stored, listed, summed and printed again.
 TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
   ClosePreviewsWhenComposed();
-  auto& u = entry->ui;
   window->ActivatePage(entry);
-  QTest::mouseClick(u.ccbb1, Qt::LeftButton);  // no printing on saving
-  ASSERT_FALSE(u.ccbb1->isChecked());
+  QTest::mouseClick(Control<QCheckBox>(entry, "ccbb1"), Qt::LeftButton);  // no printing on saving
+  ASSERT_FALSE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
   const Case typed[] = {
       {"计价单位",
        {Priced("3", "0.1", 30), Empty(), Priced("7", "0.7", 490), Empty(),
@@ -414,7 +424,7 @@ TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
   };
   for (const Case& c : typed) {
     TypeReceipt(c);
-    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   }
   ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
@@ -426,9 +436,18 @@ TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
     qint64 total;
   };
   const Change changes[] = {
-      {"计价单位", [&] { test::Retype(u.Edit35, "0.715"); }, {30, 0, 500, 0, 121}, 651},
-      {"混合单位", [&] { test::Retype(u.Edit42, "0.015"); }, {100, 345, 0, 1, 1}, 447},
-      {"零头单位", [&] { test::Retype(u.Edit14, "改了备注"); }, {10, 0, 20, 0, 0}, 30},
+      {"计价单位",
+       [&] { test::Retype(Control<QLineEdit>(entry, "Edit35"), "0.715"); },
+       {30, 0, 500, 0, 121},
+       651},
+      {"混合单位",
+       [&] { test::Retype(Control<QLineEdit>(entry, "Edit42"), "0.015"); },
+       {100, 345, 0, 1, 1},
+       447},
+      {"零头单位",
+       [&] { test::Retype(Control<QLineEdit>(entry, "Edit14"), "改了备注"); },
+       {10, 0, 20, 0, 0},
+       30},
   };
   ClickTab(1);
   Search();
@@ -437,17 +456,17 @@ TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
     window->ActivatePage(page);
     Search(change.payer);
     ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
-    Click(page->ui.BitBtn7);
+    Click(Control<QPushButton>(page, "BitBtn7"));
     change.edit();
     // Looked at, then saved.
     const int before = previews;
-    QTest::mouseClick(u.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn2"), Qt::LeftButton);
     ASSERT_EQ(previews, before + 1);
     ExpectPageShows(change.rows, change.total);
     auto printed = Rows("select * from wy_djb_bb");
     ASSERT_EQ(printed.size(), 1);
     ExpectPrinted(printed[0], change.rows, change.total);
-    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
     ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
     auto stored = Rows("select * from wy_djb where jkdw = ?", {QString(change.payer)});
@@ -459,13 +478,13 @@ TEST_F(AmountsAgree, AReceiptChangedAfterLoadingAgreesEverywhereAgain) {
     // Listed, summed and loaded again, back on the query page the operator's
     // way: turning to it lists the receipts anew (the one just saved has a
     // new row, and the list's old row is gone).
-    page->ui.Edit17->setText("2000-01-01");
-    page->ui.Edit18->setText("2999-12-31");
+    Control<QLineEdit>(page, "Edit17")->setText("2000-01-01");
+    Control<QLineEdit>(page, "Edit18")->setText("2999-12-31");
     ClickTab(1);
     Search(change.payer);
     ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
     EXPECT_EQ(Cents(SumPanel()), change.total) << SumPanel().toStdString();
-    Click(page->ui.BitBtn7);
+    Click(Control<QPushButton>(page, "BitBtn7"));
     ExpectPageShows(change.rows, change.total);
   }
   window->ActivatePage(page);

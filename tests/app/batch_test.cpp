@@ -62,7 +62,7 @@ TEST_F(Batch, PrintPutsEveryListedReceiptIntoOnePreview) {
   EXPECT_EQ(rows[0]["xh"].toInt(), 11);
   EXPECT_EQ(rows[2]["jkdw"].toString(), "丙单位");
   EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
-  EXPECT_EQ(window->TabSheet1->ui.Edit13->text(), "13");
+  EXPECT_EQ(Control<QLineEdit>(window->TabSheet1, "Edit13")->text(), "13");
   EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
   // A second run leaves the same table.
   Choose(window->TabSheet2->MenuItem1);
@@ -72,8 +72,8 @@ TEST_F(Batch, PrintPutsEveryListedReceiptIntoOnePreview) {
 
 TEST_F(Batch, EmptyListDoesNothing) {
   Exec("insert into wy_djb_bb(xh) values(99)");
-  window->TabSheet2->ui.Edit17->setText("1990-01-01");
-  window->TabSheet2->ui.Edit18->setText("1990-01-02");
+  Control<QLineEdit>(window->TabSheet2, "Edit17")->setText("1990-01-01");
+  Control<QLineEdit>(window->TabSheet2, "Edit18")->setText("1990-01-02");
   ClickTab(0);
   ClickTab(1);
   ASSERT_EQ(DemoDM->qwycx->RecordCount(), 0);
@@ -150,17 +150,18 @@ TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
       return false;
     }
   } counter;
-  QWidget* grid = window->TabSheet2->ui.DBGrid1->viewport();
+  QWidget* grid = Control<TPackGrid>(window->TabSheet2, "DBGrid1")->viewport();
   grid->installEventFilter(&counter);
   QStringList seen;
-  QObject::connect(window->TabSheet1->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
-    if (xh.toInt() < 11) return;  // the new receipt before each load
-    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
-    const QString shown =
-        dialog && dialog->isVisible() ? dialog->labelText() : QString("no dialog");
-    if (seen.isEmpty() || seen.back() != shown) seen << shown;
-    grid->update();
-  });
+  QObject::connect(Control<QLineEdit>(window->TabSheet1, "Edit13"), &QLineEdit::textChanged,
+                   [&](const QString& xh) {
+                     if (xh.toInt() < 11) return;  // the new receipt before each load
+                     auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+                     const QString shown =
+                         dialog && dialog->isVisible() ? dialog->labelText() : QString("no dialog");
+                     if (seen.isEmpty() || seen.back() != shown) seen << shown;
+                     grid->update();
+                   });
   QObject::connect(window->rmkdst, &TReport::PreviewOpened,
                    [](QWidget* w) { QTimer::singleShot(0, w, [w] { w->close(); }); });
   const QStringList expected = {"第 1 张，共 3 张", "第 2 张，共 3 张", "第 3 张，共 3 张"};
@@ -174,7 +175,7 @@ TEST_F(Batch, RunsOverSeveralReceiptsShowTheirProgress) {
     EXPECT_EQ(window->findChild<QProgressDialog*>("BatchProgress"), nullptr);  // gone afterwards
   }
   // One listed receipt: no dialog.
-  window->TabSheet2->ui.Edit15->setText("乙");
+  Control<QLineEdit>(window->TabSheet2, "Edit15")->setText("乙");
   window->TabSheet2->BitBtn6Click();
   ASSERT_EQ(DemoDM->qwycx->RecordCount(), 1);
   seen.clear();
@@ -286,14 +287,15 @@ TEST_F(Batch, ProgressStaysUpWhenClosedDuringTheRun) {
     QTimer::singleShot(0, w, [w] { w->close(); });
   });
   QList<bool> upAfterClose;
-  QObject::connect(window->TabSheet1->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
-    if (xh.toInt() != 12) return;  // the second receipt
-    auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
-    if (!dialog) return;
-    dialog->close();  // as its close box asks
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    upAfterClose << dialog->isVisible();
-  });
+  QObject::connect(Control<QLineEdit>(window->TabSheet1, "Edit13"), &QLineEdit::textChanged,
+                   [&](const QString& xh) {
+                     if (xh.toInt() != 12) return;  // the second receipt
+                     auto* dialog = window->findChild<QProgressDialog*>("BatchProgress");
+                     if (!dialog) return;
+                     dialog->close();  // as its close box asks
+                     QTest::keyClick(dialog, Qt::Key_Escape);
+                     upAfterClose << dialog->isVisible();
+                   });
   for (QAction* run : {window->TabSheet2->MenuItem1, window->TabSheet2->MenuItem3}) {
     SCOPED_TRACE(run->text().toStdString());
     upAfterClose.clear();
@@ -356,8 +358,11 @@ TEST_F(Batch, RunsLeaveTheOfficesNamesAsTheyWere) {
   EXPECT_EQ(GlobalSettings->jsry, "钱收款");
   // The next new receipt: the operator turns to the entry page.
   ClickTab(0);
-  auto& u = window->TabSheet1->ui;
-  EXPECT_EQ(QStringList({u.Edit9->text(), u.Edit10->text(), u.Edit11->text(), u.Edit12->text()})
+  auto* entry = window->TabSheet1;
+  EXPECT_EQ(QStringList({Control<QLineEdit>(entry, "Edit9")->text(),
+                         Control<QLineEdit>(entry, "Edit10")->text(),
+                         Control<QLineEdit>(entry, "Edit11")->text(),
+                         Control<QLineEdit>(entry, "Edit12")->text()})
                 .join(',')
                 .toStdString(),
             "王会计,李记帐,赵出纳,钱收款");

@@ -19,9 +19,11 @@
 #include "records/masterpage.h"
 #include "records/pickers.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 using test::OnModal;
 
 namespace {
@@ -102,15 +104,18 @@ TEST_F(GlyphRows, LoginListAndTheEntryPagesDropDowns) {
   bool looked = false;
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(Formdl);
-    ExpectWholeGlyphs(Formdl->ui.ComboBox1, "login operator list");
+    ExpectWholeGlyphs(Control<QComboBox>(Formdl, "ComboBox1"), "login operator list");
     looked = true;
   });
   StartMainWindow();
   ASSERT_FALSE(window->Terminated());
   EXPECT_TRUE(looked);
-  auto& e = window->TabSheet1->ui;
-  ExpectWholeGlyphs(e.ComboBox1, "payer drop-down");
-  for (QComboBox* units : {e.ComboBox6, e.ComboBox7, e.ComboBox8, e.ComboBox9, e.ComboBox11})
+  auto* entry = window->TabSheet1;
+  ExpectWholeGlyphs(Control<QComboBox>(entry, "ComboBox1"), "payer drop-down");
+  for (QComboBox* units :
+       {Control<QComboBox>(entry, "ComboBox6"), Control<QComboBox>(entry, "ComboBox7"),
+        Control<QComboBox>(entry, "ComboBox8"), Control<QComboBox>(entry, "ComboBox9"),
+        Control<QComboBox>(entry, "ComboBox11")})
     ExpectWholeGlyphs(units, "unit drop-down");
 }
 
@@ -124,27 +129,27 @@ TEST_F(GlyphRows, GridsAndPickers) {
   OnModal([](QDialog* d) {
     auto* picker = qobject_cast<TFormdcjkdw*>(d);
     ASSERT_TRUE(picker);
-    ExpectWholeGlyphs(picker->ui.DBGrid1, "payer picker");
-    QTest::mouseClick(picker->ui.BitBtn2, Qt::LeftButton);
+    ExpectWholeGlyphs(Control<TPickerGrid>(picker, "DBGrid1"), "payer picker");
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
   });
-  QComboBox* payer = window->TabSheet1->ui.ComboBox1;
+  QComboBox* payer = Control<QComboBox>(window->TabSheet1, "ComboBox1");
   payer->setFocus();
   test::Enter(payer);
   OnModal([](QDialog* d) {
     auto* picker = qobject_cast<TFormdcwpxx*>(d);
     ASSERT_TRUE(picker);
-    ExpectWholeGlyphs(picker->ui.DBGrid1, "item picker");
-    QTest::mouseClick(picker->ui.BitBtn2, Qt::LeftButton);
+    ExpectWholeGlyphs(Control<TPickerGrid>(picker, "DBGrid1"), "item picker");
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
   });
-  QTest::mouseClick(window->TabSheet1->ui.BitBtn29, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(window->TabSheet1, "BitBtn29"), Qt::LeftButton);
 
   ClickTab(1);
-  ExpectWholeGlyphs(window->TabSheet2->ui.DBGrid1, "query grid");
+  ExpectWholeGlyphs(Control<TPackGrid>(window->TabSheet2, "DBGrid1"), "query grid");
   ClickTab(2);
-  auto& m = window->TabSheet4->ui;
-  ExpectWholeGlyphs(m.DBGrid2, "payer-unit grid");
-  ExpectWholeGlyphs(m.DBGrid8, "item grid");
-  ExpectWholeGlyphs(m.DBGrid4, "operator grid");
+  auto* master = window->TabSheet4;
+  ExpectWholeGlyphs(Control<TDBGrid>(master, "DBGrid2"), "payer-unit grid");
+  ExpectWholeGlyphs(Control<TDBGrid>(master, "DBGrid8"), "item grid");
+  ExpectWholeGlyphs(Control<TDBGrid>(master, "DBGrid4"), "operator grid");
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
 
@@ -161,8 +166,8 @@ TEST_F(GlyphRows, BackupDialogShowsTheWholePathAndTheTreeItsUnderscores) {
   OnModal([&](QDialog* d) {
     auto* dialog = qobject_cast<TFormxtbf*>(d);
     ASSERT_TRUE(dialog);
-    QLineEdit* box = dialog->ui.Edit1;
-    for (const QString& path : {dialog->ui.Edit1->text(), usual}) {
+    QLineEdit* box = Control<QLineEdit>(dialog, "Edit1");
+    for (const QString& path : {Control<QLineEdit>(dialog, "Edit1")->text(), usual}) {
       box->setText(path);
       QTest::qWait(0);
       // The whole text stands inside the box: from its first to its last
@@ -181,11 +186,11 @@ TEST_F(GlyphRows, BackupDialogShowsTheWholePathAndTheTreeItsUnderscores) {
     }
     box->setText(Folder() + "backup_2024");
 
-    QTest::mouseClick(dialog->ui.RadioButton2, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(dialog, "RadioButton2"), Qt::LeftButton);
     OnModal([&](QDialog* c) {
       auto* chooser = qobject_cast<Tqdljfm*>(c);
       ASSERT_TRUE(chooser);
-      QTreeView* tree = chooser->ui.DirectoryListBox1;
+      QTreeView* tree = Control<QTreeView>(chooser, "DirectoryListBox1");
       // The folder list reads the disk in the background.
       const QModelIndex current = tree->currentIndex();
       const QModelIndex parent = current.parent();
@@ -193,13 +198,13 @@ TEST_F(GlyphRows, BackupDialogShowsTheWholePathAndTheTreeItsUnderscores) {
       ExpectWholeGlyphs(tree, parent, "folder tree");
       for (int row = 0; row < tree->model()->rowCount(parent); ++row)
         visible << tree->model()->index(row, 0, parent).data().toString();
-      ExpectWholeGlyphs(chooser->ui.DriveComboBox1, "drive box");
+      ExpectWholeGlyphs(Control<QComboBox>(chooser, "DriveComboBox1"), "drive box");
       chooser->reject();
     });
-    QTest::mouseClick(dialog->ui.BitBtn4, Qt::LeftButton);
-    QTest::mouseClick(dialog->ui.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn4"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn3"), Qt::LeftButton);
   });
-  QTest::mouseClick(window->TabSheet3->ui.SpeedButton36, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(window->TabSheet3, "SpeedButton36"), Qt::LeftButton);
   EXPECT_TRUE(visible.contains("backup_2024")) << visible.join(' ').toStdString();
   EXPECT_TRUE(visible.contains("数据_备份")) << visible.join(' ').toStdString();
 }

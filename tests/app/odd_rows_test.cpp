@@ -9,8 +9,10 @@
 #include "pdf/imagelist.h"
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 class OddRows : public test::QueryFixture {
  protected:
@@ -26,7 +28,10 @@ class OddRows : public test::QueryFixture {
   // The grid's text of the listed row in the column of field.
   QString Shown(int row, const QString& field) const {
     const int col = static_cast<int>(DemoDM->qwycx->FieldNames().indexOf(field));
-    return page->ui.DBGrid1->model()->data(page->ui.DBGrid1->model()->index(row, col)).toString();
+    return Control<TPackGrid>(page, "DBGrid1")
+        ->model()
+        ->data(Control<TPackGrid>(page, "DBGrid1")->model()->index(row, col))
+        .toString();
   }
 };
 
@@ -56,7 +61,7 @@ TEST_F(OddRows, AnEmptyPayerFilterListsReceiptsWithoutAPayerName) {
     SCOPED_TRACE(std::string(c.payer) + "|" + c.from + "|" + c.to);
     Search(c.payer, "", c.from, c.to);
     EXPECT_EQ(Listed(), c.listed);
-    EXPECT_EQ(page->ui.DBGrid1->model()->rowCount(), c.listed.size());
+    EXPECT_EQ(Control<TPackGrid>(page, "DBGrid1")->model()->rowCount(), c.listed.size());
     EXPECT_EQ(SumPanel(), c.sum);
   }
 
@@ -64,7 +69,7 @@ TEST_F(OddRows, AnEmptyPayerFilterListsReceiptsWithoutAPayerName) {
   Search();
   ClickRow(1);
   prompts.answers = {true};
-  Click(page->ui.BitBtn34);
+  Click(Control<QPushButton>(page, "BitBtn34"));
   EXPECT_EQ(Listed(), (QList<qint64>{1, 3, 4, 5}));
   EXPECT_EQ(SumPanel(), "38");
 }
@@ -95,8 +100,8 @@ TEST_F(OddRows, ADateStoredWithoutItsTimeIsFoundOnItsDay) {
     EXPECT_EQ(SumPanel(), c.sum);
   }
   // Turning to the page lists from 30 days before the from-date.
-  page->ui.Edit17->setText("2026-12-31");
-  page->ui.Edit18->setText("2026-12-31");
+  Control<QLineEdit>(page, "Edit17")->setText("2026-12-31");
+  Control<QLineEdit>(page, "Edit18")->setText("2026-12-31");
   ClickTab(0);
   ClickTab(1);
   EXPECT_EQ(Listed(), (QList<qint64>{1, 2, 3, 4}));
@@ -146,7 +151,7 @@ TEST_F(OddRows, TotalsStoredAsTextAreNotCountedAndEmptyAmountsReadZero) {
 
   const QString name = PathOf("list.xls");
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
   QFile file(name);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

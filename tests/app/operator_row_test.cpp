@@ -11,9 +11,11 @@
 #include "records/entry_support.h"
 #include "records/master_support.h"
 #include "records/masterpage.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -28,7 +30,7 @@ class OperatorRow : public test::MainWindowFixture {
     window->resize(1100, 620);
     test::Activate(window.get());
     ClickTab(2);
-    grid = window->TabSheet4->ui.DBGrid4;
+    grid = Control<TDBGrid>(window->TabSheet4, "DBGrid4");
     prompts.Clear();
   }
 
@@ -89,12 +91,14 @@ TEST_F(OperatorRow, IsStoredWhenTheProgramCloses) {
 
 TEST_F(OperatorRow, IsStoredBeforeTheBoxesSaveAnother) {
   TypeNewRow("777", "新人");
-  auto& ui = window->TabSheet4->ui;
-  for (auto [box, text] : {std::pair{ui.Edit19, "009"}, {ui.Edit20, "老王"}, {ui.Edit21, "pw"}}) {
+  auto* master = window->TabSheet4;
+  for (auto [box, text] : {std::pair{Control<QLineEdit>(master, "Edit19"), "009"},
+                           {Control<QLineEdit>(master, "Edit20"), "老王"},
+                           {Control<QLineEdit>(master, "Edit21"), "pw"}}) {
     box->setFocus();
     test::Type(box, text);
   }
-  QTest::mouseClick(ui.BitBtn14, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(master, "BitBtn14"), Qt::LeftButton);
   EXPECT_EQ(NameOf("777"), "新人");
   EXPECT_EQ(NameOf("009"), "老王");
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();

@@ -12,9 +12,11 @@
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -73,9 +75,9 @@ class OutputFailures : public test::MainWindowFixture {
     if (state == TemplateState::RemovedAfterBroken) {
       // A run sees the broken template first, then it is removed.
       ClickTab(0);
-      window->TabSheet1->ui.ccbb1->setChecked(false);
+      Control<QCheckBox>(window->TabSheet1, "ccbb1")->setChecked(false);
       TypeReceiptOnEntryPage();
-      QTest::mouseClick(window->TabSheet1->ui.BitBtn39, Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(window->TabSheet1, "BitBtn39"), Qt::LeftButton);
       ClickTab(1);
       prompts.Clear();
       QFile::remove(path);
@@ -83,12 +85,12 @@ class OutputFailures : public test::MainWindowFixture {
   }
 
   void TypeReceiptOnEntryPage() {
-    auto& u = window->TabSheet1->ui;
-    u.ComboBox1->setFocus();
-    u.ComboBox1->lineEdit()->selectAll();
-    test::Type(u.ComboBox1, "乙单位");
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, "12.34");
+    auto* entry = window->TabSheet1;
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    Control<QComboBox>(entry, "ComboBox1")->lineEdit()->selectAll();
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), "乙单位");
+    test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), "12.34");
   }
 
   PdfFilePrinting printing{PathOf("paper.pdf")};
@@ -100,17 +102,17 @@ TEST_F(OutputFailures, RunsThatPrintOrWriteStopWithOneMessage) {
       {"print on save",
        [this] {
          ClickTab(0);
-         auto& u = window->TabSheet1->ui;
-         u.ccbb1->setChecked(true);
+         auto* entry = window->TabSheet1;
+         Control<QCheckBox>(entry, "ccbb1")->setChecked(true);
          TypeReceiptOnEntryPage();
-         QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+         QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
        }},
       {"PDF of one receipt",
        [this] {
          ClickTab(0);
-         window->TabSheet1->ui.ccbb1->setChecked(false);
+         Control<QCheckBox>(window->TabSheet1, "ccbb1")->setChecked(false);
          TypeReceiptOnEntryPage();
-         QTest::mouseClick(window->TabSheet1->ui.BitBtn39, Qt::LeftButton);
+         QTest::mouseClick(Control<QPushButton>(window->TabSheet1, "BitBtn39"), Qt::LeftButton);
        }},
       {"batch print", [this] { window->TabSheet2->MenuItem1->trigger(); }},
       {"batch PDF", [this] { window->TabSheet2->MenuItem3->trigger(); }},
@@ -150,12 +152,12 @@ TEST_F(OutputFailures, PreviewOfAMissingTemplateAfterABrokenOne) {
   SetTemplate(TemplateState::Broken);
   ClickTab(0);
   TypeReceiptOnEntryPage();
-  QTest::mouseClick(window->TabSheet1->ui.BitBtn2, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(window->TabSheet1, "BitBtn2"), Qt::LeftButton);
   EXPECT_FALSE(prompts.boxes.empty());  // the broken template is reported
   QFile::remove(TReceiptPrint::TemplatePath());
   prompts.Clear();
   previews = 0;
-  QTest::mouseClick(window->TabSheet1->ui.BitBtn2, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(window->TabSheet1, "BitBtn2"), Qt::LeftButton);
   EXPECT_EQ(previews, 1);
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.Texts().join(" | ").toStdString();
 }

@@ -9,9 +9,11 @@
 #include "records/entrypage.h"
 #include "records/masterpage.h"
 #include "records/xzjkdw.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 using test::Enter;
 using test::OnModal;
 using test::Type;
@@ -22,7 +24,7 @@ class PayerInitials : public test::MainWindowFixture {
  protected:
   // Types text into the entry page's payer box and presses Enter.
   QString LookUp(const QString& text) {
-    QComboBox* box = window->TabSheet1->ui.ComboBox1;
+    QComboBox* box = Control<QComboBox>(window->TabSheet1, "ComboBox1");
     box->setEditText(QString());
     box->setFocus();
     Type(box, text);
@@ -36,12 +38,12 @@ class PayerInitials : public test::MainWindowFixture {
       auto* dialog = qobject_cast<TFormxzjkdw*>(d);
       ASSERT_TRUE(dialog);
       for (const QString& name : names) {
-        Type(dialog->ui.Edit1, name);
-        QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
+        Type(Control<QLineEdit>(dialog, "Edit1"), name);
+        QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
       }
-      QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
     });
-    QTest::mouseClick(window->TabSheet4->ui.BitBtn37, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(window->TabSheet4, "BitBtn37"), Qt::LeftButton);
     ClickTab(0);
   }
   // Every payer row as "iid|name|kind initials", so that an empty text and
@@ -72,7 +74,7 @@ TEST_F(PayerInitials, AStartLeavesStoredUnitsAsTheyWere) {
   EXPECT_EQ(LookUp("乙单"), "乙单位");
   EXPECT_EQ(LookUp("ydw"), "ydw");  // no hit: the typed text stays as a new unit
   EXPECT_EQ(LookUp("bing"), "丙单位");
-  QComboBox* box = window->TabSheet1->ui.ComboBox1;
+  QComboBox* box = Control<QComboBox>(window->TabSheet1, "ComboBox1");
   ASSERT_EQ(box->count(), 3);
   EXPECT_EQ(box->itemText(0), "甲单位");
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
@@ -95,13 +97,14 @@ TEST_F(PayerInitials, ASaveAddsANewUnitWithItsInitialsAndLeavesAKnownOneAsItIs) 
   StoreOlderUnits();
   StartMainWindow();
   ASSERT_FALSE(window->Terminated());
-  auto& u = window->TabSheet1->ui;
-  if (u.ccbb1->isChecked()) u.ccbb1->click();  // saved, not printed
+  auto* entry = window->TabSheet1;
+  if (Control<QCheckBox>(entry, "ccbb1")->isChecked())
+    Control<QCheckBox>(entry, "ccbb1")->click();  // saved, not printed
   for (const char* payer : {"甲单位", "新单位"}) {
     window->TabSheet1->BitBtn1Click();
     LookUp(payer);
-    Type(u.Edit25, "水费");
-    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+    Type(Control<QLineEdit>(entry, "Edit25"), "水费");
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   }
   EXPECT_EQ(Joined(PayerRows()), Joined(olderUnits + QStringList{"10|新单位|text xdw"}));
   EXPECT_EQ(LookUp("xdw"), "新单位");

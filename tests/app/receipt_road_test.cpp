@@ -8,19 +8,21 @@
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 #include "support/guards.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 
 class ReceiptRoad : public test::MainWindowFixture {
  protected:
   void TypeReceipt(const QString& payer) {
-    auto& u = window->TabSheet1->ui;
-    u.ComboBox1->setFocus();
-    test::Type(u.ComboBox1, payer);
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, "12.34");
+    auto* entry = window->TabSheet1;
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), payer);
+    test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), "12.34");
   }
 };
 
@@ -28,20 +30,20 @@ TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
   StartMainWindow();
-  auto& u = window->TabSheet1->ui;
-  ASSERT_TRUE(u.ccbb1->isChecked());
+  auto* entry = window->TabSheet1;
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
 
   printing.confirm = false;
   TypeReceipt("甲单位");
-  QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(Rows("select * from wy_djb").size(), 1);
   EXPECT_EQ(printing.requests.size(), 1u);
   EXPECT_FALSE(QFile::exists(PathOf("paper.pdf")));
-  EXPECT_EQ(u.Edit13->text(), "2");  // the save went on
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "2");  // the save went on
 
   printing.confirm = true;
   TypeReceipt("乙单位");
-  QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(Rows("select * from wy_djb").size(), 2);
   ASSERT_TRUE(QFile::exists(PathOf("paper.pdf")));
   auto printed = Rows("select jkdw, xh from wy_djb_bb");
@@ -61,27 +63,30 @@ TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
   StartMainWindow();
-  auto& u = window->TabSheet1->ui;
-  ASSERT_TRUE(u.ccbb1->isChecked());
-  u.ComboBox1->setFocus();
-  test::Type(u.ComboBox1, "甲单位");
+  auto* entry = window->TabSheet1;
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
+  Control<QComboBox>(entry, "ComboBox1")->setFocus();
+  test::Type(Control<QComboBox>(entry, "ComboBox1"), "甲单位");
   const std::tuple<QLineEdit*, QLineEdit*, QLineEdit*, const char*, const char*> rows[] = {
-      {u.Edit25, u.Edit29, u.Edit33, "126.5", "0.85"},
-      {u.Edit26, u.Edit30, u.Edit34, "10", "15.5"},
-      {u.Edit38, u.Edit40, u.Edit41, "3", "280"}};
+      {Control<QLineEdit>(entry, "Edit25"), Control<QLineEdit>(entry, "Edit29"),
+       Control<QLineEdit>(entry, "Edit33"), "126.5", "0.85"},
+      {Control<QLineEdit>(entry, "Edit26"), Control<QLineEdit>(entry, "Edit30"),
+       Control<QLineEdit>(entry, "Edit34"), "10", "15.5"},
+      {Control<QLineEdit>(entry, "Edit38"), Control<QLineEdit>(entry, "Edit40"),
+       Control<QLineEdit>(entry, "Edit41"), "3", "280"}};
   for (auto [item, quantity, price, q, p] : rows) {
     test::Retype(item, "水费");
     test::Retype(quantity, q);
     test::Retype(price, p);
   }
   // On screen.
-  EXPECT_EQ(u.Edit3->text(), "107.53");
-  EXPECT_EQ(u.Edit4->text(), "155");
-  EXPECT_EQ(u.Edit42->text(), "840");
-  EXPECT_EQ(u.Edit8->text(), "1102.53");
-  EXPECT_EQ(u.Edit7->text(), "壹仟壹佰零贰元伍角叁分");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit3")->text(), "107.53");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit4")->text(), "155");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit42")->text(), "840");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), "1102.53");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit7")->text(), "壹仟壹佰零贰元伍角叁分");
 
-  QTest::mouseClick(u.BitBtn3, Qt::LeftButton);  // saved, then printed
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);  // saved, then printed
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
   // In the store.
@@ -110,8 +115,8 @@ TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
 
   // In the query page's sum.
   ClickTab(1);
-  QTest::mouseClick(window->TabSheet2->ui.BitBtn6, Qt::LeftButton);
-  EXPECT_EQ(window->TabSheet2->ui.ssbb2Panel1->text(), "1102.53");
+  QTest::mouseClick(Control<QPushButton>(window->TabSheet2, "BitBtn6"), Qt::LeftButton);
+  EXPECT_EQ(Control<QLabel>(window->TabSheet2, "ssbb2Panel1")->text(), "1102.53");
 }
 
 TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
@@ -121,8 +126,8 @@ TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
   PdfFilePrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
   StartMainWindow();
-  auto& u = window->TabSheet1->ui;
-  ASSERT_TRUE(u.ccbb1->isChecked());
+  auto* entry = window->TabSheet1;
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
   struct Case {
     const char *row1, *row2, *total;
     QStringList row1Cells, row2Cells, totalCells;  // place 1 first
@@ -149,13 +154,14 @@ TEST_F(ReceiptRoad, NegativeAmountsBelowOneYuanKeepTheirSignOnPaper) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.row1) + " + " + c.row2);
-    u.ComboBox1->setFocus();
-    test::Type(u.ComboBox1, "甲单位");
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, c.row1);
-    test::Retype(u.Edit4, c.row2);
-    EXPECT_EQ(u.Edit8->text(), c.total);
-    QTest::mouseClick(u.BitBtn3, Qt::LeftButton);  // saved, then printed
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), "甲单位");
+    test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), c.row1);
+    test::Retype(Control<QLineEdit>(entry, "Edit4"), c.row2);
+    EXPECT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), c.total);
+    QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"),
+                      Qt::LeftButton);  // saved, then printed
     ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
     auto stored = Rows("select je1, je2, hjje from wy_djb order by iid desc limit 1");
@@ -179,13 +185,13 @@ TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores)
   PdfFilePrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
   StartMainWindow();
-  auto& u = window->TabSheet1->ui;
-  ASSERT_TRUE(u.ccbb1->isChecked());
-  u.ComboBox1->setFocus();
-  test::Type(u.ComboBox1, "甲单位");
-  test::Retype(u.Edit25, "水费");
-  test::Retype(u.Edit3, "1000000");
-  QTest::mouseClick(u.BitBtn3, Qt::LeftButton);
+  auto* entry = window->TabSheet1;
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
+  Control<QComboBox>(entry, "ComboBox1")->setFocus();
+  test::Type(Control<QComboBox>(entry, "ComboBox1"), "甲单位");
+  test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+  test::Retype(Control<QLineEdit>(entry, "Edit3"), "1000000");
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(
       prompts.Texts(),
       QStringList{
@@ -196,5 +202,6 @@ TEST_F(ReceiptRoad, PrintOnSaveRefusesAnAmountTheFormCannotShowButTheSaveStores)
   EXPECT_TRUE(printing.requests.empty());
   EXPECT_FALSE(QFile::exists(PathOf("paper.pdf")));
   EXPECT_TRUE(Rows("select xh from wy_djb_bb").isEmpty());
-  EXPECT_EQ(u.Edit13->text(), "1");  // the saved receipt stays on the page
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(),
+            "1");  // the saved receipt stays on the page
 }

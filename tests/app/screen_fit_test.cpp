@@ -31,9 +31,11 @@
 #include "records/pickers.h"
 #include "records/xzjkdw.h"
 #include "records/zxbz.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -209,8 +211,8 @@ TEST_F(OnScreen, DesignerAndPreview) {
   });
   window->Printer->BitBtn4Click();
   // A receipt to preview.
-  auto& e = window->TabSheet1->ui;
-  e.ComboBox1->setEditText("甲单位");
+  auto* entry = window->TabSheet1;
+  Control<QComboBox>(entry, "ComboBox1")->setEditText("甲单位");
   window->Printer->BitBtn2Click();
   EXPECT_EQ(opened, 2);
 }

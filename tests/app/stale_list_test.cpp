@@ -15,8 +15,10 @@
 #include "platform/textformat.h"
 #include "records/masterpage.h"
 #include "records/query_support.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -35,7 +37,7 @@ class StaleList : public test::QueryFixture {
  protected:
   void SetUp() override {
     QueryFixture::SetUp();
-    entry->ui.ccbb1->setChecked(false);  // no print on save
+    Control<QCheckBox>(entry, "ccbb1")->setChecked(false);  // no print on save
     QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", kOther);
     other.setDatabaseName(PathOf(kDatabaseFile));
     ASSERT_TRUE(other.open());
@@ -55,13 +57,12 @@ class StaleList : public test::QueryFixture {
   }
 
   void TypeAndSave(const QString& amount) {
-    auto& u = entry->ui;
-    u.ComboBox1->setFocus();
-    u.ComboBox1->setEditText(QString());
-    test::Type(u.ComboBox1, "甲单位");
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit3, amount);
-    Click(u.BitBtn3);
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    Control<QComboBox>(entry, "ComboBox1")->setEditText(QString());
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), "甲单位");
+    test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), amount);
+    Click(Control<QPushButton>(entry, "BitBtn3"));
   }
 
   // A statement of the second connection, as another program runs it.
@@ -102,10 +103,10 @@ class StaleList : public test::QueryFixture {
     const int row = static_cast<int>(Listed().indexOf(xh));
     EXPECT_GE(row, 0);
     ClickRow(row);
-    Click(page->ui.BitBtn7);
+    Click(Control<QPushButton>(page, "BitBtn7"));
     EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet1);
-    test::Retype(entry->ui.Edit3, amount);
-    Click(entry->ui.BitBtn3);
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), amount);
+    Click(Control<QPushButton>(entry, "BitBtn3"));
     ClickTab(1);
     EXPECT_EQ(prompts.LastText(), "'' is not a valid date and time.");
     QTest::qWait(0);
@@ -122,8 +123,9 @@ class StaleList : public test::QueryFixture {
 TEST_F(StaleList, EditOfAReceiptSavedBehindTheListStoresNoSecondOne) {
   const int place = ChangeBehindTheList(2, "500");
   ClickRow(place - 1);
-  Click(page->ui.BitBtn7);
-  if (window->pg1->currentWidget() == window->TabSheet1) Click(entry->ui.BitBtn3);
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  if (window->pg1->currentWidget() == window->TabSheet1)
+    Click(Control<QPushButton>(entry, "BitBtn3"));
   QTest::qWait(0);
   EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 500}, {3, 103}}));
   EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
@@ -132,8 +134,8 @@ TEST_F(StaleList, EditOfAReceiptSavedBehindTheListStoresNoSecondOne) {
   // A new search lists the receipt as stored, and 修改 loads it.
   Search();
   ClickRow(static_cast<int>(Listed().indexOf(2)));
-  Click(page->ui.BitBtn7);
-  EXPECT_EQ(entry->ui.Edit3->text(), "500");
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit3")->text(), "500");
 }
 
 // The batch print and the batch PDF stop at the old row with the list's
@@ -159,7 +161,7 @@ TEST_F(StaleList, ExportStopsAtAReceiptSavedBehindTheList) {
   const int place = ChangeBehindTheList(2, "500");
   const QString name = PathOf("list.xls");
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   QTest::qWait(0);
   EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
   EXPECT_FALSE(Shown("数据导出完毕！"));
@@ -175,10 +177,10 @@ TEST_F(StaleList, DeleteOfAReceiptSavedBehindTheListSaysSo) {
     prompts.answers = {true};
     prompts.Clear();
     if (button) {
-      Click(page->ui.BitBtn34);
+      Click(Control<QPushButton>(page, "BitBtn34"));
     } else {
-      page->ui.DBGrid1->setFocus();
-      QTest::keyClick(page->ui.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+      Control<TPackGrid>(page, "DBGrid1")->setFocus();
+      QTest::keyClick(Control<TPackGrid>(page, "DBGrid1"), Qt::Key_Delete, Qt::ControlModifier);
     }
     QTest::qWait(0);
     EXPECT_TRUE(Shown(ListMessage(place))) << prompts.Texts().join('|').toStdString();
@@ -203,15 +205,15 @@ TEST_F(StaleList, DeleteThatDeletesNothingSaysSo) {
   Search();
   ClickRow(2);
   deleteWhileAsked("delete from wy_djb where xh = 3");
-  Click(page->ui.BitBtn34);
+  Click(Control<QPushButton>(page, "BitBtn34"));
   QTest::qWait(0);
   EXPECT_EQ(prompts.Texts(), (QStringList{"您确定要删除你选择的这条记录吗？", nothing}));
 
   Search();
   ClickRow(1);
   deleteWhileAsked("delete from wy_djb where xh = 2");
-  page->ui.DBGrid1->setFocus();
-  QTest::keyClick(page->ui.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  Control<TPackGrid>(page, "DBGrid1")->setFocus();
+  QTest::keyClick(Control<TPackGrid>(page, "DBGrid1"), Qt::Key_Delete, Qt::ControlModifier);
   QTest::qWait(0);
   EXPECT_EQ(prompts.Texts(), (QStringList{"Delete record?", ListMessage(2)}));
   EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}}));
@@ -220,7 +222,7 @@ TEST_F(StaleList, DeleteThatDeletesNothingSaysSo) {
   Search();
   ClickTab(2);
   QTest::qWait(50);
-  TDBGrid* payers = window->TabSheet4->ui.DBGrid2;
+  TDBGrid* payers = Control<TDBGrid>(window->TabSheet4, "DBGrid2");
   ASSERT_EQ(payers->model()->rowCount(), 1);
   payers->setCurrentIndex(payers->model()->index(0, 0));
   deleteWhileAsked("delete from wy_jkdwb");
@@ -236,13 +238,13 @@ TEST_F(StaleList, DeleteThatDeletesNothingSaysSo) {
 TEST_F(StaleList, EditLoadsAnOutsideChange) {
   Search();
   ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3}));  // the rows are read
-  page->ui.DBGrid1->viewport()->repaint();
+  Control<TPackGrid>(page, "DBGrid1")->viewport()->repaint();
   Other("update wy_djb set je1 = 999, hjje = 999 where xh = 2");
   ClickRow(1);
-  Click(page->ui.BitBtn7);
-  EXPECT_EQ(entry->ui.Edit3->text(), "999");
-  EXPECT_EQ(entry->ui.Edit8->text(), "999");
-  Click(entry->ui.BitBtn3);
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit3")->text(), "999");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), "999");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 999}, {3, 103}}));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.Texts().join('|').toStdString();
 }
@@ -266,17 +268,17 @@ TEST_F(StaleList, SaveOfALoadedReceiptWhoseRowWentStoresNothing) {
     SCOPED_TRACE(c.meanwhile);
     Search();
     ClickRow(static_cast<int>(Listed().indexOf(c.xh)));
-    Click(page->ui.BitBtn7);
-    ASSERT_EQ(entry->ui.Edit13->text(), QString::number(c.xh));
-    test::Retype(entry->ui.Edit3, "500");
+    Click(Control<QPushButton>(page, "BitBtn7"));
+    ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), QString::number(c.xh));
+    test::Retype(Control<QLineEdit>(entry, "Edit3"), "500");
     for (const QString& sql : QString(c.meanwhile).split("; ")) Other(sql);
     const auto before = Stored();
     prompts.Clear();
-    Click(entry->ui.BitBtn3);
+    Click(Control<QPushButton>(entry, "BitBtn3"));
     EXPECT_EQ(prompts.Texts(), QStringList{kSaveRefused});
     EXPECT_EQ(Stored(), before);
-    EXPECT_EQ(entry->ui.Edit13->text(), QString::number(c.xh));
-    EXPECT_EQ(entry->ui.Edit3->text(), "500");
+    EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), QString::number(c.xh));
+    EXPECT_EQ(Control<QLineEdit>(entry, "Edit3")->text(), "500");
     ClickTab(1);
   }
 }
@@ -295,12 +297,13 @@ TEST_F(StaleList, AnotherProgramWaitsForABatchRunToDelete) {
     SCOPED_TRACE(c.command->text().toStdString());
     Search();
     bool tried = false, refused = false;
-    auto hook = QObject::connect(entry->ui.Edit13, &QLineEdit::textChanged, [&](const QString& xh) {
-      if (xh != "1" || tried) return;
-      tried = true;
-      QSqlQuery q(QSqlDatabase::database(kOther, false));
-      refused = !q.exec(QString("delete from wy_djb where xh = %1").arg(c.victim));
-    });
+    auto hook = QObject::connect(
+        Control<QLineEdit>(entry, "Edit13"), &QLineEdit::textChanged, [&](const QString& xh) {
+          if (xh != "1" || tried) return;
+          tried = true;
+          QSqlQuery q(QSqlDatabase::database(kOther, false));
+          refused = !q.exec(QString("delete from wy_djb where xh = %1").arg(c.victim));
+        });
     prompts.Clear();
     c.command->trigger();
     QObject::disconnect(hook);

@@ -25,11 +25,13 @@
 #include "platform/folderlock.h"
 #include "platform/programdir.h"
 #include "records/entry_support.h"
+#include "support/controls.h"
 #include "support/damagedstore.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
+using test::Control;
 using test::OnModal;
 using test::Type;
 
@@ -57,18 +59,21 @@ class Backup : public test::ProgramFolderFixture {
     OnModal([&](QDialog* d) {
       ASSERT_EQ(d, &dialog);
       drive(&dialog);
-      if (dialog.isVisible()) QTest::mouseClick(dialog.ui.BitBtn3, Qt::LeftButton);
+      if (dialog.isVisible())
+        QTest::mouseClick(Control<QPushButton>(&dialog, "BitBtn3"), Qt::LeftButton);
     });
     int result = dialog.exec();
     Formxtbf = nullptr;
     cycled = dialog.ConnectionCycled();
     return result;
   }
-  void ClickBackup(TFormxtbf* d) { QTest::mouseClick(d->ui.BitBtn1, Qt::LeftButton); }
+  void ClickBackup(TFormxtbf* d) {
+    QTest::mouseClick(Control<QPushButton>(d, "BitBtn1"), Qt::LeftButton);
+  }
   void ChooseOwnFolder(TFormxtbf* d, const QString& folder) {
-    QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
     // As the chooser leaves it.
-    d->ui.Edit1->setText(folder);
+    Control<QLineEdit>(d, "Edit1")->setText(folder);
   }
   // The store answers again through the data module's connection.
   void ExpectConnectionWorks() {
@@ -97,10 +102,10 @@ TEST_F(Backup, DefaultFolderIsMadeAndHoldsACopyOfTheStore) {
   bool boxOn = true, chooserOn = true, defaultChosen = false;
   int result = RunDialog([&](TFormxtbf* d) {
     caption = d->windowTitle();
-    text = d->ui.Edit1->text();
-    boxOn = d->ui.Edit1->isEnabled();
-    chooserOn = d->ui.BitBtn4->isEnabled();
-    defaultChosen = d->ui.RadioButton1->isChecked();
+    text = Control<QLineEdit>(d, "Edit1")->text();
+    boxOn = Control<QLineEdit>(d, "Edit1")->isEnabled();
+    chooserOn = Control<QPushButton>(d, "BitBtn4")->isEnabled();
+    defaultChosen = Control<QRadioButton>(d, "RadioButton1")->isChecked();
     ClickBackup(d);
   });
   EXPECT_EQ(caption, "数据备份与恢复");
@@ -138,20 +143,21 @@ TEST_F(Backup, SwitchingFoldersAndTypingIntoTheFolderBox) {
   QString afterSwitch, afterTyping, afterBack;
   bool boxOn = false, chooserOn = false, boxFocused = false, lockedAgain = false;
   RunDialog([&](TFormxtbf* d) {
-    QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
-    afterSwitch = d->ui.Edit1->text();
-    boxOn = d->ui.Edit1->isEnabled();
-    chooserOn = d->ui.BitBtn4->isEnabled();
-    boxFocused = QApplication::focusWidget() == d->ui.Edit1;
-    d->ui.Edit1->end(false);
+    QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
+    afterSwitch = Control<QLineEdit>(d, "Edit1")->text();
+    boxOn = Control<QLineEdit>(d, "Edit1")->isEnabled();
+    chooserOn = Control<QPushButton>(d, "BitBtn4")->isEnabled();
+    boxFocused = QApplication::focusWidget() == Control<QLineEdit>(d, "Edit1");
+    Control<QLineEdit>(d, "Edit1")->end(false);
     // Only digits and letters go in; Backspace deletes.
-    QTest::keyClicks(d->ui.Edit1, "x1:\\./ -Y");
-    Type(d->ui.Edit1, "备份");
-    QTest::keyClick(d->ui.Edit1, Qt::Key_Backspace);
-    afterTyping = d->ui.Edit1->text();
-    QTest::mouseClick(d->ui.RadioButton1, Qt::LeftButton);
-    afterBack = d->ui.Edit1->text();
-    lockedAgain = !d->ui.Edit1->isEnabled() && !d->ui.BitBtn4->isEnabled();
+    QTest::keyClicks(Control<QLineEdit>(d, "Edit1"), "x1:\\./ -Y");
+    Type(Control<QLineEdit>(d, "Edit1"), "备份");
+    QTest::keyClick(Control<QLineEdit>(d, "Edit1"), Qt::Key_Backspace);
+    afterTyping = Control<QLineEdit>(d, "Edit1")->text();
+    QTest::mouseClick(Control<QRadioButton>(d, "RadioButton1"), Qt::LeftButton);
+    afterBack = Control<QLineEdit>(d, "Edit1")->text();
+    lockedAgain = !Control<QLineEdit>(d, "Edit1")->isEnabled() &&
+                  !Control<QPushButton>(d, "BitBtn4")->isEnabled();
   });
   EXPECT_EQ(afterSwitch, DefaultFolder());
   EXPECT_TRUE(boxOn);
@@ -165,9 +171,9 @@ TEST_F(Backup, SwitchingFoldersAndTypingIntoTheFolderBox) {
 
 TEST_F(Backup, TypedNameIsAFolderBelowTheProgramFolder) {
   RunDialog([&](TFormxtbf* d) {
-    QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
-    d->ui.Edit1->selectAll();
-    QTest::keyClicks(d->ui.Edit1, "Copies2");
+    QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
+    Control<QLineEdit>(d, "Edit1")->selectAll();
+    QTest::keyClicks(Control<QLineEdit>(d, "Edit1"), "Copies2");
     ClickBackup(d);
   });
   EXPECT_EQ(prompts.LastText(), "数据备份完毕");
@@ -517,15 +523,15 @@ class Chooser : public Backup {
   QString Choose(std::function<void(Tqdljfm*)> drive) {
     QString chosen;
     RunDialog([&](TFormxtbf* d) {
-      QTest::mouseClick(d->ui.RadioButton2, Qt::LeftButton);
+      QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
       OnModal([&](QDialog* c) {
         auto* chooser = qobject_cast<Tqdljfm*>(c);
         ASSERT_TRUE(chooser);
         EXPECT_EQ(qdljfm, chooser);
         drive(chooser);
       });
-      QTest::mouseClick(d->ui.BitBtn4, Qt::LeftButton);
-      chosen = d->ui.Edit1->text();
+      QTest::mouseClick(Control<QPushButton>(d, "BitBtn4"), Qt::LeftButton);
+      chosen = Control<QLineEdit>(d, "Edit1")->text();
       // A drive refused in the chooser ends the run there.
       bool refused = std::any_of(prompts.boxes.begin(), prompts.boxes.end(),
                                  [](const test::Box& b) { return b.kind == "notice"; });
@@ -537,7 +543,7 @@ class Chooser : public Backup {
 
   // Clicks a folder in the folder list as the operator does.
   void ClickFolder(Tqdljfm* c, const QString& path) {
-    QTreeView* tree = c->ui.DirectoryListBox1;
+    QTreeView* tree = Control<QTreeView>(c, "DirectoryListBox1");
     QModelIndex at = c->FolderModel()->index(path);
     ASSERT_TRUE(at.isValid()) << path.toStdString();
     for (QModelIndex p = at.parent(); p.isValid(); p = p.parent()) tree->expand(p);
@@ -545,7 +551,7 @@ class Chooser : public Backup {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
   }
   QStringList ListedFiles(Tqdljfm* c) {
-    QListView* list = c->ui.FileListBox1;
+    QListView* list = Control<QListView>(c, "FileListBox1");
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 3000))
         << "the file list stayed empty";
@@ -564,11 +570,11 @@ TEST_F(Chooser, ChosenFolderTakesTheBackup) {
   QStringList files;
   QString chosen = Choose([&](Tqdljfm* c) {
     caption = c->windowTitle();
-    hint = c->ui.Label1->text();
+    hint = Control<QLabel>(c, "Label1")->text();
     startFolder = c->CurrentFolder();
     files = ListedFiles(c);
     ClickFolder(c, PathOf("copies"));
-    QTest::mouseClick(c->ui.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(c, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_EQ(caption, "确定路径");
   EXPECT_EQ(hint, "提示：双击左边的目录选择备份的目录！");
@@ -582,8 +588,8 @@ TEST_F(Chooser, ChosenFolderTakesTheBackup) {
 
 TEST_F(Chooser, DriveRootIsWrittenWithoutAClosingSlash) {
   QString chosen = Choose([&](Tqdljfm* c) {
-    c->ui.DriveComboBox1->setCurrentIndex(5);  // the stick
-    QTest::mouseClick(c->ui.BitBtn2, Qt::LeftButton);
+    Control<QComboBox>(c, "DriveComboBox1")->setCurrentIndex(5);  // the stick
+    QTest::mouseClick(Control<QPushButton>(c, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_EQ(chosen, stick);
   EXPECT_EQ(Bytes(stick + "/" + kDatabaseFile), Bytes(Store()));
@@ -606,8 +612,8 @@ TEST_F(Chooser, DrivesThatCannotTakeABackupFallBackToHome) {
     int index = -1;
     QString folder;
     QString chosen = Choose([&](Tqdljfm* chooser) {
-      chooser->ui.DriveComboBox1->setCurrentIndex(c.drive);
-      index = chooser->ui.DriveComboBox1->currentIndex();
+      Control<QComboBox>(chooser, "DriveComboBox1")->setCurrentIndex(c.drive);
+      index = Control<QComboBox>(chooser, "DriveComboBox1")->currentIndex();
       folder = chooser->CurrentFolder();
       // Closed by its title bar: the folder text stays.
       chooser->close();
@@ -628,9 +634,10 @@ TEST_F(Chooser, NewFolderBelowTheListedFolder) {
     // Cancel, an empty name and names that leave the folder create nothing.
     prompts.answers = {QVariant(), QString(""), QString("../escape"), QString(".."),
                        QString("new1")};
-    for (int i = 0; i < 5; ++i) QTest::mouseClick(c->ui.BitBtn1, Qt::LeftButton);
+    for (int i = 0; i < 5; ++i)
+      QTest::mouseClick(Control<QPushButton>(c, "BitBtn1"), Qt::LeftButton);
     ClickFolder(c, stick + "/new1");
-    QTest::mouseClick(c->ui.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(c, "BitBtn2"), Qt::LeftButton);
   });
   ASSERT_GE(prompts.boxes.size(), 5u);
   EXPECT_EQ(prompts.boxes[0].kind, "input");

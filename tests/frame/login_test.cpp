@@ -13,9 +13,11 @@
 #include "frame/dl.h"
 #include "frame/global.h"
 #include "frame/password.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 using namespace tessaly;
+using test::Control;
 
 class Login : public test::ProgramFolderFixture {
  protected:
@@ -32,15 +34,15 @@ class Login : public test::ProgramFolderFixture {
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     dialog->activateWindow();
-    dialog->ui.ComboBox1->setFocus();
+    Control<QComboBox>(dialog, "ComboBox1")->setFocus();
   }
   void TypeNumber(const QString& number) {
-    dialog->ui.ComboBox1->setEditText(QString());
-    QTest::keyClicks(dialog->ui.ComboBox1, number);
+    Control<QComboBox>(dialog, "ComboBox1")->setEditText(QString());
+    QTest::keyClicks(Control<QComboBox>(dialog, "ComboBox1"), number);
   }
   void TypePassword(const QString& pw) {
-    dialog->ui.Edit1->clear();
-    QTest::keyClicks(dialog->ui.Edit1, pw);
+    Control<QLineEdit>(dialog, "Edit1")->clear();
+    QTest::keyClicks(Control<QLineEdit>(dialog, "Edit1"), pw);
   }
   std::unique_ptr<TFormdl> dialog;
 };
@@ -49,12 +51,12 @@ TEST_F(Login, FirstStartPreselects005AndListsOperators) {
   Exec("insert into zgxxb(py, zgxm, mm) values('101', '甲', ?)", {HashPassword("x")});
   Show();
   EXPECT_TRUE(DemoDM->Connected());
-  EXPECT_EQ(dialog->ui.ComboBox1->count(), 2);
-  EXPECT_EQ(dialog->ui.ComboBox1->itemText(0), "005");
-  EXPECT_EQ(dialog->ui.ComboBox1->itemText(1), "101");
-  EXPECT_EQ(dialog->ui.ComboBox1->currentText(), "005");
+  EXPECT_EQ(Control<QComboBox>(dialog, "ComboBox1")->count(), 2);
+  EXPECT_EQ(Control<QComboBox>(dialog, "ComboBox1")->itemText(0), "005");
+  EXPECT_EQ(Control<QComboBox>(dialog, "ComboBox1")->itemText(1), "101");
+  EXPECT_EQ(Control<QComboBox>(dialog, "ComboBox1")->currentText(), "005");
   // Selected, so that typing another number replaces it.
-  EXPECT_EQ(dialog->ui.ComboBox1->lineEdit()->selectedText(), "005");
+  EXPECT_EQ(Control<QComboBox>(dialog, "ComboBox1")->lineEdit()->selectedText(), "005");
   EXPECT_EQ(dialog->windowTitle(), "用户登陆");
   EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -62,22 +64,23 @@ TEST_F(Login, FirstStartPreselects005AndListsOperators) {
 TEST_F(Login, EmptyNumberAndWrongPasswordKeepTheDialogOpen) {
   Show();
   TypeNumber("");
-  QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
   ASSERT_EQ(prompts.Texts(), QStringList{"用户编号不能为空"});
   EXPECT_EQ(prompts.boxes[0].caption, "Quillet");
-  EXPECT_TRUE(dialog->ui.ComboBox1->hasFocus());
+  EXPECT_TRUE(Control<QComboBox>(dialog, "ComboBox1")->hasFocus());
   EXPECT_TRUE(dialog->isVisible());
 
   TypeNumber("005");
   TypePassword("2");
-  EXPECT_EQ(dialog->ui.Edit1->displayText(), "*");  // each character shows as "*"
-  QTest::keyClick(dialog->ui.Edit1, Qt::Key_Return);
+  EXPECT_EQ(Control<QLineEdit>(dialog, "Edit1")->displayText(),
+            "*");  // each character shows as "*"
+  QTest::keyClick(Control<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
   EXPECT_EQ(prompts.LastText(), "用户编号或密码不对！");
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->ui.Edit1->text(), "2");
+  EXPECT_EQ(Control<QLineEdit>(dialog, "Edit1")->text(), "2");
 
   TypePassword(test::kTestPassword);
-  QTest::keyClick(dialog->ui.Edit1, Qt::Key_Return);
+  QTest::keyClick(Control<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
   EXPECT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
@@ -85,13 +88,14 @@ TEST_F(Login, EmptyNumberAndWrongPasswordKeepTheDialogOpen) {
 TEST_F(Login, EnterInNumberBoxOnlyMovesToPassword) {
   Show();
   TypeNumber("005");
-  dialog->ui.Edit1->setText("12");
-  QTest::keyClick(dialog->ui.ComboBox1, Qt::Key_Return);
-  EXPECT_TRUE(dialog->ui.Edit1->hasFocus());
-  EXPECT_EQ(dialog->ui.Edit1->selectionLength(), 2);  // typing replaces the password
+  Control<QLineEdit>(dialog, "Edit1")->setText("12");
+  QTest::keyClick(Control<QComboBox>(dialog, "ComboBox1"), Qt::Key_Return);
+  EXPECT_TRUE(Control<QLineEdit>(dialog, "Edit1")->hasFocus());
+  EXPECT_EQ(Control<QLineEdit>(dialog, "Edit1")->selectionLength(),
+            2);  // typing replaces the password
   EXPECT_TRUE(prompts.boxes.empty());
   EXPECT_TRUE(dialog->isVisible());
-  QTest::keyClick(dialog->ui.Edit1, Qt::Key_Escape);  // Esc does nothing
+  QTest::keyClick(Control<QLineEdit>(dialog, "Edit1"), Qt::Key_Escape);  // Esc does nothing
   EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -101,7 +105,7 @@ TEST_F(Login, TypedNumberNotInListLogsInAndIsRememberedForNextStart) {
   Exec("insert into zgxxb(py, zgxm, mm) values('777', '乙', ?)", {HashPassword("")});
   TypeNumber("777");
   TypePassword("");
-  QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(GlobalSettings->ss_czy, "777");
   TGlobal nextStart;
@@ -192,8 +196,9 @@ TEST_F(Login, DatabaseThatIsNotTheStoreEndsTheProgram) {
 }
 
 TEST_F(Login, QuitEndsTheProgram) {
-  QTimer::singleShot(0, dialog.get(),
-                     [this] { QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton); });
+  QTimer::singleShot(0, dialog.get(), [this] {
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
+  });
   EXPECT_FALSE(dialog->Execute());
   EXPECT_TRUE(dialog->Terminated());
 }

@@ -10,11 +10,13 @@
 #include "frame/datamod.h"
 #include "frame/dl.h"
 #include "frame/storelayout.h"
+#include "support/controls.h"
 #include "support/damagedstore.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -96,9 +98,9 @@ TEST_F(StoreLayoutTest, AnEarlierProgramsStoreOpensWithItsReceiptsAndGainsVersio
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   ASSERT_TRUE(DemoDM->Connected());
-  EXPECT_EQ(login.ui.ComboBox1->currentText(), "005");
-  login.ui.Edit1->setText(test::kTestPassword);
-  QTest::keyClick(login.ui.Edit1, Qt::Key_Return);
+  EXPECT_EQ(Control<QComboBox>(&login, "ComboBox1")->currentText(), "005");
+  Control<QLineEdit>(&login, "Edit1")->setText(test::kTestPassword);
+  QTest::keyClick(Control<QLineEdit>(&login, "Edit1"), Qt::Key_Return);
   EXPECT_EQ(login.result(), QDialog::Accepted);
 
   EXPECT_EQ(Layout().join('\n').toStdString(), newest.join('\n').toStdString());

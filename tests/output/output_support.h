@@ -5,6 +5,7 @@
 #include "output/receiptprint.h"
 #include "output/report/report.h"
 #include "records/entry_support.h"
+#include "support/controls.h"
 
 namespace tessaly::test {
 
@@ -23,11 +24,10 @@ class OutputFixture : public EntryFixture {
   }
   // Payer, one item and its amount, typed as the operator does.
   void TypeMinimalReceipt(const QString& payer, const QString& amount) {
-    auto& u = page->ui;
-    u.ComboBox1->setFocus();
-    Type(u.ComboBox1, payer);
-    Retype(u.Edit25, QStringLiteral("水费"));
-    Retype(u.Edit3, amount);
+    Control<QComboBox>(page, "ComboBox1")->setFocus();
+    Type(Control<QComboBox>(page, "ComboBox1"), payer);
+    Retype(Control<QLineEdit>(page, "Edit25"), QStringLiteral("水费"));
+    Retype(Control<QLineEdit>(page, "Edit3"), amount);
   }
   std::unique_ptr<TReport> report;
   std::unique_ptr<TReceiptPrint> print;

@@ -15,8 +15,10 @@
 #include "pdf/imagelist.h"
 #include "platform/handler.h"
 #include "platform/shell.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -67,13 +69,13 @@ TEST_F(ReceiptPdf, WritesTheFirstPageAndOpensTheFolder) {
   }
   EXPECT_TRUE(QFile::exists(PathOf("Exportone/10001.jpg")));
   EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
-  EXPECT_EQ(page->ui.Edit8->text(), "12.50");
-  EXPECT_EQ(page->ui.Edit42->text(), "0");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit8")->text(), "12.50");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit42")->text(), "0");
 
   // A second receipt gives a second file; the same one again replaces its file.
   page->BitBtn1Click();
   TypeReceipt("西方公司");
-  page->ui.Edit13->setText("2");  // read-only: as a stored receipt loads it
+  Control<QLineEdit>(page, "Edit13")->setText("2");  // read-only: as a stored receipt loads it
   ASSERT_TRUE(RunHandler([&] { pdf->BitBtn39Click(); }));
   EXPECT_TRUE(QFile::exists(PathOf("Exportpdf/西方公司_2.PDF")));
   EXPECT_TRUE(QFile::exists(file));
@@ -127,25 +129,25 @@ TEST_F(ReceiptPdf, AnOpenerFailingAfterThreeSecondsStillBringsTheNotice) {
 }
 
 TEST_F(ReceiptPdf, ChecksComeFirstAndEmptyAmountsBecomeZero) {
-  page->ui.Edit3->clear();
-  page->ui.Edit8->clear();
+  Control<QLineEdit>(page, "Edit3")->clear();
+  Control<QLineEdit>(page, "Edit8")->clear();
   EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
   EXPECT_EQ(prompts.Texts(), QStringList{"交款单位不能为空！"});
-  EXPECT_EQ(page->focusWidget(), page->ui.ComboBox1);
+  EXPECT_EQ(page->focusWidget(), Control<QComboBox>(page, "ComboBox1"));
   EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
 
   TypeReceipt("甲");
-  page->ui.Edit1->clear();
-  page->ui.Edit42->clear();
+  Control<QLineEdit>(page, "Edit1")->clear();
+  Control<QLineEdit>(page, "Edit42")->clear();
   EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
   EXPECT_EQ(prompts.LastText(), "交款日期不能为空！");
-  EXPECT_EQ(page->ui.Edit42->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit42")->text(), "");
 
-  test::Retype(page->ui.Edit1, "2008-03-07");
-  page->ui.Edit13->clear();
+  test::Retype(Control<QLineEdit>(page, "Edit1"), "2008-03-07");
+  Control<QLineEdit>(page, "Edit13")->clear();
   EXPECT_FALSE(RunHandler([&] { pdf->BitBtn39Click(); }));
   EXPECT_EQ(prompts.LastText(), "请点击新增按钮！");
-  EXPECT_EQ(page->ui.Edit42->text(), "0");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit42")->text(), "0");
   EXPECT_TRUE(QDir(PathOf("Exportpdf")).exists());  // the folders were prepared
   EXPECT_TRUE(shell.folders.isEmpty());
 }

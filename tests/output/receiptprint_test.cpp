@@ -9,18 +9,20 @@
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/printing.h"
+#include "support/controls.h"
 #include "support/guards.h"
 
 using namespace tessaly;
+using test::Control;
 
 class ReceiptPrint : public test::OutputFixture {
  protected:
   // A receipt typed as the operator does.
   void TypeReceipt(const QString& payer = "某某单位", const QString& amount = "12.34") {
     TypeMinimalReceipt(payer, amount);
-    test::Retype(page->ui.Edit1, "2008-03-07");
-    test::Retype(page->ui.Edit9, "会计甲");
-    test::Retype(page->ui.Edit12, "收款乙");
+    test::Retype(Control<QLineEdit>(page, "Edit1"), "2008-03-07");
+    test::Retype(Control<QLineEdit>(page, "Edit9"), "会计甲");
+    test::Retype(Control<QLineEdit>(page, "Edit12"), "收款乙");
   }
   QVariantMap PrintRow() {
     auto rows = Rows("select * from wy_djb_bb");
@@ -31,8 +33,8 @@ class ReceiptPrint : public test::OutputFixture {
 
 TEST_F(ReceiptPrint, FillWritesOneRowFromTheEntryPage) {
   TypeReceipt("交款单位", "1234.5");
-  page->ui.rb3->setChecked(true);
-  test::Retype(page->ui.Edit29, "0");
+  Control<QRadioButton>(page, "rb3")->setChecked(true);
+  test::Retype(Control<QLineEdit>(page, "Edit29"), "0");
   print->BitBtn10Click();
   print->BitBtn10Click();  // a second fill replaces the first
   QVariantMap r = PrintRow();
@@ -63,32 +65,32 @@ TEST_F(ReceiptPrint, FillWritesOneRowFromTheEntryPage) {
   EXPECT_EQ(r["gsbt"].toString(), "填写单据标题");
   EXPECT_EQ(r["kj"].toString(), "会计甲");
   EXPECT_EQ(GlobalSettings->kjy, "会计甲");
-  EXPECT_EQ(page->ui.Edit42->text(), "0");  // empty row-5 amount set to "0"
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit42")->text(), "0");  // empty row-5 amount set to "0"
 }
 
 TEST_F(ReceiptPrint, FailedChecksSaveTheNamesAndKeepThePrintTable) {
   Exec("insert into wy_djb_bb(xh, jkdw) values(99, '旧')");
-  test::Retype(page->ui.Edit10, "记帐丙");
+  test::Retype(Control<QLineEdit>(page, "Edit10"), "记帐丙");
   EXPECT_FALSE(RunHandler([&] { print->BitBtn10Click(); }));
   EXPECT_EQ(prompts.LastText(), "交款单位不能为空！");
-  EXPECT_EQ(page->focusWidget(), page->ui.ComboBox1);
+  EXPECT_EQ(page->focusWidget(), Control<QComboBox>(page, "ComboBox1"));
   EXPECT_EQ(TGlobal().jzy, "记帐丙");  // saved to the file
   EXPECT_EQ(PrintRow()["xh"].toInt(), 99);
 
   TypeReceipt();
-  page->ui.Edit1->clear();
+  Control<QLineEdit>(page, "Edit1")->clear();
   EXPECT_FALSE(RunHandler([&] { print->BitBtn10Click(); }));
   EXPECT_EQ(prompts.LastText(), "交款日期不能为空！");
-  EXPECT_EQ(page->focusWidget(), page->ui.Edit1);
+  EXPECT_EQ(page->focusWidget(), Control<QLineEdit>(page, "Edit1"));
 
-  test::Retype(page->ui.Edit1, "2008-03-07");
-  page->ui.Edit13->clear();
+  test::Retype(Control<QLineEdit>(page, "Edit1"), "2008-03-07");
+  Control<QLineEdit>(page, "Edit13")->clear();
   EXPECT_FALSE(RunHandler([&] { print->BitBtn10Click(); }));
   EXPECT_EQ(prompts.LastText(), "请点击新增按钮！");
   EXPECT_EQ(PrintRow()["xh"].toInt(), 99);
 
   // A conversion error comes after the table was emptied.
-  page->ui.Edit13->setText("x1");
+  Control<QLineEdit>(page, "Edit13")->setText("x1");
   EXPECT_FALSE(RunHandler([&] { print->BitBtn10Click(); }));
   EXPECT_EQ(prompts.LastText(), "'x1' is not a valid integer value.");
   EXPECT_EQ(Rows("select * from wy_djb_bb").size(), 0);
@@ -119,7 +121,7 @@ TEST_F(ReceiptPrint, TwoPreviewsShowTheChangedReceipt) {
   });
   TypeReceipt("甲单位");
   ASSERT_TRUE(RunHandler([&] { print->BitBtn2Click(); }));
-  test::Retype(page->ui.ComboBox1->lineEdit(), "乙单位");
+  test::Retype(Control<QComboBox>(page, "ComboBox1")->lineEdit(), "乙单位");
   ASSERT_TRUE(RunHandler([&] { print->BitBtn2Click(); }));
   EXPECT_EQ(payers, (QStringList{"甲单位", "乙单位"}));
   EXPECT_EQ(report->FileName(), TReceiptPrint::TemplatePath());
@@ -174,9 +176,9 @@ TEST_F(ReceiptPrint, DesignNeedsTheTemplateFile) {
 TEST_F(ReceiptPrint, AppendAddsARowWithoutChecks) {
   TypeReceipt("甲单位", "5");
   print->BitBtn10Click();
-  page->ui.ComboBox1->setEditText(QString());
-  page->ui.Edit3->clear();
-  test::Retype(page->ui.Edit11, "出纳丁");
+  Control<QComboBox>(page, "ComboBox1")->setEditText(QString());
+  Control<QLineEdit>(page, "Edit3")->clear();
+  test::Retype(Control<QLineEdit>(page, "Edit11"), "出纳丁");
   print->print2Click();
   auto rows = Rows("select jkdw, je1, cn from wy_djb_bb");
   ASSERT_EQ(rows.size(), 2);
@@ -210,7 +212,7 @@ TEST_F(ReceiptPrint, AmountsTheFormCannotShowAreRefusedBeforeThePrintTableChange
     SCOPED_TRACE(std::string(c.row1) + " + " + c.row2);
     page->BitBtn1Click();
     TypeReceipt("某某单位", c.row1);
-    test::Retype(page->ui.Edit4, c.row2);
+    test::Retype(Control<QLineEdit>(page, "Edit4"), c.row2);
     Exec("delete from wy_djb_bb");
     Exec("insert into wy_djb_bb(xh) values(99)");
     prompts.Clear();

@@ -6,15 +6,18 @@
 
 #include "records/datebutton.h"
 #include "records/entry_support.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 using test::Enter;
 using test::OnModal;
 
 namespace {
 
 QString ReadOut(const TBrDateForm& d) {
-  return d.ui.nf->text() + "年" + d.ui.yf->text() + "月" + d.ui.rq->text() + "日";
+  return Control<QLabel>(&d, "nf")->text() + "年" + Control<QLabel>(&d, "yf")->text() + "月" +
+         Control<QLabel>(&d, "rq")->text() + "日";
 }
 
 // Presses an accelerator of the dialog the way the keyboard does; the button
@@ -33,13 +36,13 @@ TEST_F(DateDialog, OpensOnTodayWithWeeksFromSunday) {
   test::Activate(&dialog);
   QDate today = QDate::currentDate();
   EXPECT_EQ(dialog.windowTitle(), "选择日期");
-  EXPECT_EQ(dialog.ui.Calendar->selectedDate(), today);
+  EXPECT_EQ(Control<QCalendarWidget>(&dialog, "Calendar")->selectedDate(), today);
   EXPECT_EQ(ReadOut(dialog),
             QString("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
-  EXPECT_EQ(dialog.ui.Calendar->firstDayOfWeek(), Qt::Sunday);
+  EXPECT_EQ(Control<QCalendarWidget>(&dialog, "Calendar")->firstDayOfWeek(), Qt::Sunday);
   // The header row names the days in Chinese from Sunday, whatever the
   // locale the program runs under (the tests run under a C locale).
-  auto* days = dialog.ui.Calendar->findChild<QTableView*>();
+  auto* days = Control<QCalendarWidget>(&dialog, "Calendar")->findChild<QTableView*>();
   ASSERT_TRUE(days);
   QStringList header;
   for (int col = 0; col < days->model()->columnCount(); ++col)
@@ -47,10 +50,12 @@ TEST_F(DateDialog, OpensOnTodayWithWeeksFromSunday) {
   EXPECT_EQ(header.join(' '), "日 一 二 三 四 五 六");
   const QStringList months = {"一月", "二月", "三月", "四月", "五月",   "六月",
                               "七月", "八月", "九月", "十月", "十一月", "十二月"};
-  auto* month = dialog.ui.Calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
+  auto* month = Control<QCalendarWidget>(&dialog, "Calendar")
+                    ->findChild<QToolButton*>("qt_calendar_monthbutton");
   ASSERT_TRUE(month);
   EXPECT_EQ(month->text(), months[today.month() - 1]);
-  EXPECT_EQ(dialog.focusWidget()->parentWidget(), dialog.ui.Calendar);  // the calendar's day grid
+  EXPECT_EQ(dialog.focusWidget()->parentWidget(),
+            Control<QCalendarWidget>(&dialog, "Calendar"));  // the calendar's day grid
   EXPECT_EQ(dialog.PickedDate(), QDateTime(today, QTime(0, 0)));
 }
 
@@ -73,11 +78,12 @@ TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
   dialog.show();
   test::Activate(&dialog);
   for (const Case& c : cases) {
-    dialog.ui.Calendar->setSelectedDate(c.from);
+    Control<QCalendarWidget>(&dialog, "Calendar")->setSelectedDate(c.from);
     Accelerator(&dialog, c.key);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return dialog.ui.Calendar->selectedDate() != c.from; }, 2000));
-    EXPECT_EQ(dialog.ui.Calendar->selectedDate(), c.to)
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Control<QCalendarWidget>(&dialog, "Calendar")->selectedDate() != c.from; },
+        2000));
+    EXPECT_EQ(Control<QCalendarWidget>(&dialog, "Calendar")->selectedDate(), c.to)
         << c.from.toString("yyyy-MM-dd").toStdString();
     EXPECT_EQ(ReadOut(dialog),
               QString("%1年%2月%3日").arg(c.to.year()).arg(c.to.month()).arg(c.to.day()));
@@ -86,78 +92,82 @@ TEST_F(DateDialog, SteppingButtonsKeepTheDayWhereTheMonthHasIt) {
 }
 
 TEST_F(DateDialog, EnterInTheCalendarPutsThePickedDateIntoThePaymentDate) {
-  page->ui.Edit2->setText("M-7");
-  page->ui.Edit1->setFocus();
-  page->ui.Edit1->setText("2020-05-05");
-  EXPECT_TRUE(page->ui.BitBtn20->isVisible());
+  Control<QLineEdit>(page, "Edit2")->setText("M-7");
+  Control<QLineEdit>(page, "Edit1")->setFocus();
+  Control<QLineEdit>(page, "Edit1")->setText("2020-05-05");
+  EXPECT_TRUE(Control<QPushButton>(page, "BitBtn20")->isVisible());
   QDate opened;
   QString shownWhileOpen;
   OnModal([&](QDialog* d) {
     auto* dialog = qobject_cast<TBrDateForm*>(d);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(BrDateForm, dialog);
-    opened = dialog->ui.Calendar->selectedDate();
+    opened = Control<QCalendarWidget>(dialog, "Calendar")->selectedDate();
     QWidget* grid = dialog->focusWidget();
     QTest::keyClick(grid, Qt::Key_Right);  // the next day
-    shownWhileOpen = dialog->ui.rq->text();
+    shownWhileOpen = Control<QLabel>(dialog, "rq")->text();
     Enter(grid);
   });
-  QTest::mouseClick(page->ui.BitBtn20, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn20"), Qt::LeftButton);
   QDate tomorrow = QDate::currentDate().addDays(1);
   EXPECT_EQ(opened, QDate::currentDate());  // whatever the box held
   EXPECT_EQ(shownWhileOpen, QString::number(tomorrow.day()));
-  EXPECT_EQ(page->ui.Edit1->text(), tomorrow.toString("yyyy-MM-dd"));
-  EXPECT_EQ(Focused(), page->ui.Edit2);
-  EXPECT_EQ(page->ui.Edit2->selectedText(), "M-7");  // typing replaces the manual number
-  EXPECT_TRUE(page->ui.BitBtn20->isHidden());
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit1")->text(), tomorrow.toString("yyyy-MM-dd"));
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit2"));
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit2")->selectedText(),
+            "M-7");  // typing replaces the manual number
+  EXPECT_TRUE(Control<QPushButton>(page, "BitBtn20")->isHidden());
   EXPECT_EQ(BrDateForm, nullptr);
 }
 
 TEST_F(DateDialog, AcceleratorConfirmsAndEscCancels) {
-  page->ui.Edit1->setFocus();
+  Control<QLineEdit>(page, "Edit1")->setFocus();
   OnModal([&](QDialog* d) {
-    qobject_cast<TBrDateForm*>(d)->ui.Calendar->setSelectedDate(QDate(2024, 1, 31));
+    Control<QCalendarWidget>(qobject_cast<TBrDateForm*>(d), "Calendar")
+        ->setSelectedDate(QDate(2024, 1, 31));
     Accelerator(d, Qt::Key_X);
     EXPECT_TRUE(QTest::qWaitFor(
-        [d] { return qobject_cast<TBrDateForm*>(d)->ui.rq->text() == "29"; }, 2000));
+        [d] { return Control<QLabel>(qobject_cast<TBrDateForm*>(d), "rq")->text() == "29"; },
+        2000));
     Accelerator(d, Qt::Key_Y);  // 确定
   });
   page->BitBtn20Click();
-  EXPECT_EQ(page->ui.Edit1->text(), "2024-02-29");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit1")->text(), "2024-02-29");
 
   test::Activate(page.get());
-  page->ui.Edit1->setFocus();
+  Control<QLineEdit>(page, "Edit1")->setFocus();
   OnModal([&](QDialog* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); });
   page->BitBtn20Click();
-  EXPECT_EQ(page->ui.Edit1->text(), "2024-02-29");
-  EXPECT_TRUE(page->ui.BitBtn20->isHidden());
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit1")->text(), "2024-02-29");
+  EXPECT_TRUE(Control<QPushButton>(page, "BitBtn20")->isHidden());
 
   test::Activate(page.get());
-  page->ui.Edit1->setFocus();
+  Control<QLineEdit>(page, "Edit1")->setFocus();
   int result = 0;
   OnModal([&](QDialog* d) {
-    QTest::mouseClick(qobject_cast<TBrDateForm*>(d)->ui.cancelBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(qobject_cast<TBrDateForm*>(d), "cancelBtn"),
+                      Qt::LeftButton);
     result = d->result();
   });
   page->BitBtn20Click();
   EXPECT_EQ(result, TBrDateForm::kCancelled);
-  EXPECT_EQ(page->ui.Edit1->text(), "2024-02-29");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit1")->text(), "2024-02-29");
 }
 
 TEST_F(DateDialog, ButtonShowsOnlyWhileTheBoxOrItselfHasTheFocus) {
-  QPushButton* button = page->ui.BitBtn20;
-  page->ui.Edit2->setFocus();
+  QPushButton* button = Control<QPushButton>(page, "BitBtn20");
+  Control<QLineEdit>(page, "Edit2")->setFocus();
   EXPECT_TRUE(button->isHidden());
-  page->ui.Edit1->setFocus();
+  Control<QLineEdit>(page, "Edit1")->setFocus();
   EXPECT_TRUE(button->isVisible());
   button->setFocus(Qt::MouseFocusReason);  // the operator moves from the box to the button
   EXPECT_TRUE(button->isVisible());
-  page->ui.Edit14->setFocus();
+  Control<QLineEdit>(page, "Edit14")->setFocus();
   EXPECT_TRUE(button->isHidden());
   // Tab leaves the box for the manual number, never for the button.
-  page->ui.Edit1->setFocus();
-  QTest::keyClick(page->ui.Edit1, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), page->ui.Edit2);
+  Control<QLineEdit>(page, "Edit1")->setFocus();
+  QTest::keyClick(Control<QLineEdit>(page, "Edit1"), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>(page, "Edit2"));
   EXPECT_TRUE(button->isHidden());
 }
 
@@ -199,7 +209,7 @@ TEST_F(DateDialog, QueryDateBoxesThroughTheHelper) {
   EXPECT_TRUE(toButton->isVisible());
   OnModal([](QDialog* d) {
     auto* dialog = qobject_cast<TBrDateForm*>(d);
-    dialog->ui.Calendar->setSelectedDate(QDate(2025, 7, 4));
+    Control<QCalendarWidget>(dialog, "Calendar")->setSelectedDate(QDate(2025, 7, 4));
     Enter(d->focusWidget());
   });
   QTest::mouseClick(toButton, Qt::LeftButton);

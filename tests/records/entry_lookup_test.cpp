@@ -5,9 +5,11 @@
 
 #include "frame/dbgrid.h"
 #include "records/entry_support.h"
+#include "support/controls.h"
 #include "support/guards.h"
 
 using namespace tessaly;
+using test::Control;
 using test::Enter;
 using test::OnModal;
 using test::Type;
@@ -45,13 +47,13 @@ class PayerLookup : public test::EntryFixture {
   }
   // Types into the payer box and presses Enter there.
   void Lookup(const QString& typed) {
-    QComboBox* box = page->ui.ComboBox1;
+    QComboBox* box = Control<QComboBox>(page, "ComboBox1");
     box->setEditText(QString());
     box->setFocus();
     Type(box, typed);
     Enter(box);
   }
-  QString Payer() const { return page->ui.ComboBox1->currentText(); }
+  QString Payer() const { return Control<QComboBox>(page, "ComboBox1")->currentText(); }
 };
 
 TEST_F(PayerLookup, NoHitKeepsTheTypedNameAndOpensNothing) {
@@ -65,7 +67,7 @@ TEST_F(PayerLookup, NoHitKeepsTheTypedNameAndOpensNothing) {
   Lookup("xyz");
   QCoreApplication::processEvents();
   EXPECT_EQ(Payer(), "xyz");
-  EXPECT_EQ(Focused(), page->ui.Edit2);
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit2"));
   EXPECT_FALSE(picker);
   EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -78,10 +80,10 @@ TEST_F(PayerLookup, OneHitFillsTheNameByInitialsOrByName) {
       {"南方", "南方公司"},  // a unit without initials, by its name
   };
   for (auto [typed, name] : cases) {
-    page->ui.Edit1->setFocus();
+    Control<QLineEdit>(page, "Edit1")->setFocus();
     Lookup(QString::fromUtf8(typed));
     EXPECT_EQ(Payer(), QString::fromUtf8(name)) << typed;
-    EXPECT_EQ(Focused(), page->ui.Edit2) << typed;
+    EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit2")) << typed;
     EXPECT_FALSE(DemoDM->qdw7->Active());
   }
 }
@@ -132,7 +134,7 @@ TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
     QObject::connect(picker, &QDialog::finished, [&result](int r) { result = r; });
     EXPECT_EQ(Formdcjkdw, picker);
     caption = picker->windowTitle();
-    TDBGrid* grid = picker->ui.DBGrid1;
+    TDBGrid* grid = Control<TPickerGrid>(picker, "DBGrid1");
     titles = ShownTitles(grid);
     for (int r = 0; r < grid->model()->rowCount(); ++r) shown << Cell(grid, r, "jkdwmc");
     EXPECT_EQ(DemoDM->qdw7->RecNo(), 0);  // the first row is current
@@ -140,7 +142,7 @@ TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
     QTest::keyClick(grid, Qt::Key_Down);
     Enter(grid);
   });
-  page->ui.Edit2->setText("M-7");
+  Control<QLineEdit>(page, "Edit2")->setText("M-7");
   Lookup("bj");
   EXPECT_EQ(caption, "单位信息查询");
   EXPECT_EQ(titles, QStringList{"交款单位名称"});
@@ -149,14 +151,15 @@ TEST_F(PayerLookup, SeveralHitsConfirmedWithEnterOnTheChosenRow) {
   EXPECT_EQ(result, TFormdcjkdw::kConfirmed);
   EXPECT_EQ(Formdcjkdw, nullptr);
   EXPECT_FALSE(DemoDM->qdw7->Active());
-  EXPECT_EQ(Focused(), page->ui.Edit2);
-  EXPECT_EQ(page->ui.Edit2->selectedText(), "M-7");  // typing replaces the manual number
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit2"));
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit2")->selectedText(),
+            "M-7");  // typing replaces the manual number
 }
 
 TEST_F(PayerLookup, EmptyBoxListsEveryUnitAndADoubleClickConfirms) {
   int rows = 0;
   OnModal([&](QDialog* d) {
-    TDBGrid* grid = qobject_cast<TFormdcjkdw*>(d)->ui.DBGrid1;
+    TDBGrid* grid = Control<TPickerGrid>(qobject_cast<TFormdcjkdw*>(d), "DBGrid1");
     rows = grid->model()->rowCount();
     QRect cell = grid->visualRect(grid->model()->index(2, 1));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -172,23 +175,23 @@ TEST_F(PayerLookup, CancelEmptiesTheBoxAndEscDoesNothing) {
   OnModal([&](QDialog* d) {
     auto* picker = qobject_cast<TFormdcjkdw*>(d);
     QObject::connect(picker, &QDialog::finished, [&result](int r) { result = r; });
-    QTest::keyClick(picker->ui.DBGrid1, Qt::Key_Escape);
+    QTest::keyClick(Control<TPickerGrid>(picker, "DBGrid1"), Qt::Key_Escape);
     QTest::keyClick(picker, Qt::Key_Escape);
     openAfterEsc = picker->isVisible();
-    QTest::mouseClick(picker->ui.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
   });
   Lookup("BJ");
   EXPECT_TRUE(openAfterEsc);
   EXPECT_EQ(Payer(), "");
   EXPECT_EQ(result, TFormdcjkdw::kCancelled);
-  EXPECT_EQ(Focused(), page->ui.Edit2);
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit2"));
 }
 
 TEST_F(PayerLookup, ConfirmButtonTakesTheCurrentRow) {
   OnModal([&](QDialog* d) {
     auto* picker = qobject_cast<TFormdcjkdw*>(d);
     DemoDM->qdw7->SetRecNo(1);
-    QTest::mouseClick(picker->ui.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn1"), Qt::LeftButton);
   });
   Lookup("京");
   EXPECT_EQ(Payer(), "北京理工");
@@ -198,7 +201,7 @@ TEST_F(PayerLookup, CtrlDeleteInThePickerDeletesTheUnitAfterTheQuestion) {
   Exec("insert into wy_djb(xh, jkdw) values (1, '北京大学')");
   QStringList left;
   OnModal([&](QDialog* d) {
-    TDBGrid* grid = qobject_cast<TFormdcjkdw*>(d)->ui.DBGrid1;
+    TDBGrid* grid = Control<TPickerGrid>(qobject_cast<TFormdcjkdw*>(d), "DBGrid1");
     grid->setFocus();
     prompts.answers = {false, true};
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);  // Cancel
@@ -227,23 +230,26 @@ class ItemPicker : public test::EntryFixture {
   }
   void FillContents() {
     const char* texts[] = {"k1", "k2", "k3", "k4"};
-    QComboBox* boxes[] = {page->ui.ComboBox2, page->ui.ComboBox3, page->ui.ComboBox4,
-                          page->ui.ComboBox5};
+    QComboBox* boxes[] = {
+        Control<QComboBox>(page, "ComboBox2"), Control<QComboBox>(page, "ComboBox3"),
+        Control<QComboBox>(page, "ComboBox4"), Control<QComboBox>(page, "ComboBox5")};
     for (int i = 0; i < 4; ++i) boxes[i]->setEditText(texts[i]);
   }
   QStringList Contents() const {
-    return {page->ui.ComboBox2->currentText(), page->ui.ComboBox3->currentText(),
-            page->ui.ComboBox4->currentText(), page->ui.ComboBox5->currentText()};
+    return {Control<QComboBox>(page, "ComboBox2")->currentText(),
+            Control<QComboBox>(page, "ComboBox3")->currentText(),
+            Control<QComboBox>(page, "ComboBox4")->currentText(),
+            Control<QComboBox>(page, "ComboBox5")->currentText()};
   }
 };
 
 TEST_F(ItemPicker, EmptyItemTableReportsAndOpensNoDialog) {
-  QTest::mouseClick(page->ui.BitBtn29, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn29"), Qt::LeftButton);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "message");
   EXPECT_EQ(prompts.boxes[0].caption, "Quillet");
   EXPECT_EQ(prompts.boxes[0].text, "没有查询到您需要的数据！");
-  EXPECT_EQ(page->ui.Edit25->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit25")->text(), "");
 }
 
 TEST_F(ItemPicker, PickInRowOneSetsNameUnitAndFocusAndEmptiesItsContent) {
@@ -258,27 +264,27 @@ TEST_F(ItemPicker, PickInRowOneSetsNameUnitAndFocusAndEmptiesItsContent) {
     EXPECT_EQ(Formdcwpxx, picker);
     caption = picker->windowTitle();
     if (QWidget* f = picker->focusWidget()) focusOnShow = f->objectName();
-    TDBGrid* grid = picker->ui.DBGrid1;
+    TDBGrid* grid = Control<TPickerGrid>(picker, "DBGrid1");
     titles = ShownTitles(grid);
     for (int r = 0; r < grid->model()->rowCount(); ++r) order << Cell(grid, r, "bh");
     QTest::keyClick(grid, Qt::Key_Down);
     Enter(grid);
   });
-  QTest::mouseClick(page->ui.BitBtn29, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn29"), Qt::LeftButton);
   EXPECT_EQ(caption, "征收项目信息查询");
   EXPECT_EQ(focusOnShow, "DBGrid1");
   EXPECT_EQ(titles, (QStringList{"征收项目", "单位"}));
   EXPECT_EQ(order, (QStringList{"水费", "物业费", "电费"}));  // by item name
-  EXPECT_EQ(page->ui.Edit25->text(), "物业费");
-  EXPECT_EQ(page->ui.ComboBox6->currentText(), "月");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit25")->text(), "物业费");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox6")->currentText(), "月");
   EXPECT_EQ(Contents(), (QStringList{"", "k2", "k3", "k4"}));
-  EXPECT_EQ(Focused(), page->ui.Edit29);
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit29"));
   EXPECT_FALSE(DemoDM->qdcwp->Active());
   EXPECT_EQ(Formdcwpxx, nullptr);
   // The quantity's 0 is selected: typing replaces it.
-  EXPECT_EQ(page->ui.Edit29->selectedText(), "0");
-  Type(page->ui.Edit29, "10");
-  EXPECT_EQ(page->ui.Edit29->text(), "10");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit29")->selectedText(), "0");
+  Type(Control<QLineEdit>(page, "Edit29"), "10");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit29")->text(), "10");
 }
 
 TEST_F(ItemPicker, SearchByNameOrDescription) {
@@ -286,13 +292,13 @@ TEST_F(ItemPicker, SearchByNameOrDescription) {
   QList<QStringList> results;
   OnModal([&](QDialog* d) {
     auto* picker = qobject_cast<TFormdcwpxx*>(d);
-    TDBGrid* grid = picker->ui.DBGrid1;
+    TDBGrid* grid = Control<TPickerGrid>(picker, "DBGrid1");
     auto search = [&](const QString& text) {
-      picker->ui.Edit1->clear();
-      picker->ui.Edit1->setFocus();
-      Type(picker->ui.Edit1, text);
-      Enter(picker->ui.Edit1);  // Enter in the search box does nothing
-      QTest::mouseClick(picker->ui.BitBtn3, Qt::LeftButton);
+      Control<QLineEdit>(picker, "Edit1")->clear();
+      Control<QLineEdit>(picker, "Edit1")->setFocus();
+      Type(Control<QLineEdit>(picker, "Edit1"), text);
+      Enter(Control<QLineEdit>(picker, "Edit1"));  // Enter in the search box does nothing
+      QTest::mouseClick(Control<QPushButton>(picker, "BitBtn3"), Qt::LeftButton);
       QStringList rows;
       for (int r = 0; r < grid->model()->rowCount(); ++r) rows << Cell(grid, r, "bh");
       results << rows;
@@ -304,9 +310,9 @@ TEST_F(ItemPicker, SearchByNameOrDescription) {
     search("_");
     search("电");
     EXPECT_TRUE(picker->isVisible());
-    QTest::mouseClick(picker->ui.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn1"), Qt::LeftButton);
   });
-  QTest::mouseClick(page->ui.BitBtn30, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn30"), Qt::LeftButton);
   ASSERT_EQ(results.size(), 6);
   EXPECT_EQ(results[0], QStringList{"水费"});
   EXPECT_EQ(results[1], (QStringList{"水费", "物业费", "电费"}));
@@ -314,75 +320,77 @@ TEST_F(ItemPicker, SearchByNameOrDescription) {
   EXPECT_EQ(results[3], QStringList{});
   EXPECT_EQ(results[4], QStringList{});
   EXPECT_EQ(results[5], QStringList{"电费"});
-  EXPECT_EQ(page->ui.Edit26->text(), "电费");
-  EXPECT_EQ(page->ui.ComboBox7->currentText(), "度");
-  EXPECT_EQ(Focused(), page->ui.Edit30);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit26")->text(), "电费");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox7")->currentText(), "度");
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit30"));
 }
 
 TEST_F(ItemPicker, RowFiveTouchesNoContentBox) {
   AddItems();
   FillContents();
-  OnModal([&](QDialog* d) { Enter(qobject_cast<TFormdcwpxx*>(d)->ui.DBGrid1); });
-  QTest::mouseClick(page->ui.BitBtn33, Qt::LeftButton);
-  EXPECT_EQ(page->ui.Edit38->text(), "水费");
-  EXPECT_EQ(page->ui.ComboBox11->currentText(), "吨");
+  OnModal(
+      [&](QDialog* d) { Enter(Control<TPickerGrid>(qobject_cast<TFormdcwpxx*>(d), "DBGrid1")); });
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn33"), Qt::LeftButton);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit38")->text(), "水费");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox11")->currentText(), "吨");
   EXPECT_EQ(Contents(), (QStringList{"k1", "k2", "k3", "k4"}));
-  EXPECT_EQ(Focused(), page->ui.Edit40);
+  EXPECT_EQ(Focused(), Control<QLineEdit>(page, "Edit40"));
 }
 
 TEST_F(ItemPicker, CancelAndCloseChangeNothing) {
   AddItems();
   FillContents();
-  page->ui.Edit27->setText("old");
-  page->ui.ComboBox8->setEditText("old unit");
-  page->ui.Edit2->setFocus();
+  Control<QLineEdit>(page, "Edit27")->setText("old");
+  Control<QComboBox>(page, "ComboBox8")->setEditText("old unit");
+  Control<QLineEdit>(page, "Edit2")->setFocus();
   OnModal([&](QDialog* d) {
-    QTest::mouseClick(qobject_cast<TFormdcwpxx*>(d)->ui.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(qobject_cast<TFormdcwpxx*>(d), "BitBtn2"),
+                      Qt::LeftButton);
   });
-  QTest::mouseClick(page->ui.BitBtn31, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn31"), Qt::LeftButton);
   test::Activate(page.get());
-  page->ui.Edit2->setFocus();
+  Control<QLineEdit>(page, "Edit2")->setFocus();
   int result = 0;
   OnModal([&](QDialog* d) {
     d->close();  // the close box
     result = d->result();
   });
-  QTest::mouseClick(page->ui.BitBtn31, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn31"), Qt::LeftButton);
   EXPECT_EQ(result, TFormdcwpxx::kCancelled);
-  EXPECT_EQ(page->ui.Edit27->text(), "old");
-  EXPECT_EQ(page->ui.ComboBox8->currentText(), "old unit");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit27")->text(), "old");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox8")->currentText(), "old unit");
   EXPECT_EQ(Contents(), (QStringList{"k1", "k2", "k3", "k4"}));
   EXPECT_FALSE(DemoDM->qdcwp->Active());
 }
 
 TEST_F(ItemPicker, ConfirmingAnEmptySearchEmptiesNameAndUnit) {
   AddItems();
-  page->ui.Edit28->setText("old");
-  page->ui.ComboBox9->setEditText("old unit");
+  Control<QLineEdit>(page, "Edit28")->setText("old");
+  Control<QComboBox>(page, "ComboBox9")->setEditText("old unit");
   OnModal([&](QDialog* d) {
     auto* picker = qobject_cast<TFormdcwpxx*>(d);
-    Type(picker->ui.Edit1, "nothing like this");
-    QTest::mouseClick(picker->ui.BitBtn3, Qt::LeftButton);
-    EXPECT_EQ(picker->ui.DBGrid1->model()->rowCount(), 0);
-    QTest::mouseClick(picker->ui.BitBtn1, Qt::LeftButton);
+    Type(Control<QLineEdit>(picker, "Edit1"), "nothing like this");
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn3"), Qt::LeftButton);
+    EXPECT_EQ(Control<TPickerGrid>(picker, "DBGrid1")->model()->rowCount(), 0);
+    QTest::mouseClick(Control<QPushButton>(picker, "BitBtn1"), Qt::LeftButton);
   });
-  QTest::mouseClick(page->ui.BitBtn32, Qt::LeftButton);
-  EXPECT_EQ(page->ui.Edit28->text(), "");
-  EXPECT_EQ(page->ui.ComboBox9->currentText(), "");
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn32"), Qt::LeftButton);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit28")->text(), "");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox9")->currentText(), "");
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(ItemPicker, CtrlDeleteDeletesTheItem) {
   AddItems();
   OnModal([&](QDialog* d) {
-    TDBGrid* grid = qobject_cast<TFormdcwpxx*>(d)->ui.DBGrid1;
+    TDBGrid* grid = Control<TPickerGrid>(qobject_cast<TFormdcwpxx*>(d), "DBGrid1");
     prompts.answers = {true};
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     Enter(grid);
   });
-  QTest::mouseClick(page->ui.BitBtn29, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn29"), Qt::LeftButton);
   EXPECT_EQ(prompts.Texts(), QStringList{"Delete record?"});
   EXPECT_EQ(Scalar("select count(*) from x_spmcb where bh = '水费'").toInt(), 0);
   EXPECT_EQ(Scalar("select count(*) from x_spmcb").toInt(), 2);
-  EXPECT_EQ(page->ui.Edit25->text(), "物业费");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit25")->text(), "物业费");
 }

@@ -5,8 +5,10 @@
 
 #include "records/entry_support.h"
 #include "records/receiptcolumns.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(EntryReceipt, EachColumnIsReadFromItsOwnBox) {
     else if (auto* combo = qobject_cast<QComboBox*>(box))
       combo->setEditText(text);
   }
-  page->ui.rb3->setChecked(true);
+  Control<QRadioButton>(page, "rb3")->setChecked(true);
   // The change rules have rewritten amounts and total; every box still holds
   // a text no other box holds.
   QStringList texts;
@@ -101,13 +103,13 @@ TEST_F(EntryReceipt, AShownReceiptLandsInItsBoxesWithItsStoredAmounts) {
     const bool amount = QLatin1String(column).startsWith(QLatin1String("je"));
     EXPECT_EQ(BoxText(name), amount && stored.isEmpty() ? "0" : stored) << column;
   }
-  EXPECT_TRUE(page->ui.rb2->isChecked());
-  EXPECT_EQ(page->ui.Edit7->text(), "壹拾元柒角壹分");
+  EXPECT_TRUE(Control<QRadioButton>(page, "rb2")->isChecked());
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit7")->text(), "壹拾元柒角壹分");
 
   // A method no radio carries leaves the radios as they are.
   page->BitBtn1Click();
   r.payment = "转账";
   page->ShowReceipt(r);
-  EXPECT_TRUE(page->ui.rb2->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>(page, "rb2")->isChecked());
   EXPECT_EQ(page->ReadReceipt().payment, "支票");
 }

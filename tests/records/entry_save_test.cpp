@@ -5,62 +5,66 @@
 #include "frame/global.h"
 #include "platform/handler.h"
 #include "records/entry_support.h"
+#include "support/controls.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
+using test::Control;
 using test::Retype;
 
 class EntrySave : public test::EntryFixture {
  protected:
   void TypeReceipt(const QString& payer, const QString& item = "水费") {
-    auto& u = page->ui;
-    u.ComboBox1->setFocus();
-    u.ComboBox1->setEditText(QString());
-    test::Type(u.ComboBox1, payer);
-    Retype(u.Edit25, item);
-    Retype(u.Edit29, "3");
-    Retype(u.Edit33, "2.5");
+    Control<QComboBox>(page, "ComboBox1")->setFocus();
+    Control<QComboBox>(page, "ComboBox1")->setEditText(QString());
+    test::Type(Control<QComboBox>(page, "ComboBox1"), payer);
+    Retype(Control<QLineEdit>(page, "Edit25"), item);
+    Retype(Control<QLineEdit>(page, "Edit29"), "3");
+    Retype(Control<QLineEdit>(page, "Edit33"), "2.5");
   }
   bool Save() {
-    return RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }) &&
+    return RunHandler(
+               [&] { QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton); }) &&
            prompts.boxes.empty();
   }
   QList<QVariantMap> Stored() { return Rows("select * from wy_djb order by iid"); }
 };
 
 TEST_F(EntrySave, ChecksInOrderWithNamesSavedFirst) {
-  Retype(page->ui.Edit12, "收款人甲");
-  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  Retype(Control<QLineEdit>(page, "Edit12"), "收款人甲");
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(prompts.Texts(), QStringList{"交款单位不能为空！"});
-  EXPECT_EQ(page->focusWidget(), page->ui.ComboBox1);
+  EXPECT_EQ(page->focusWidget(), Control<QComboBox>(page, "ComboBox1"));
   EXPECT_EQ(TGlobal().jsry, "收款人甲");
 
-  test::Type(page->ui.ComboBox1, "某单位");
-  page->ui.Edit1->clear();
-  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  test::Type(Control<QComboBox>(page, "ComboBox1"), "某单位");
+  Control<QLineEdit>(page, "Edit1")->clear();
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(prompts.LastText(), "交款日期不能为空！");
-  EXPECT_EQ(page->focusWidget(), page->ui.Edit1);
+  EXPECT_EQ(page->focusWidget(), Control<QLineEdit>(page, "Edit1"));
 
-  Retype(page->ui.Edit1, "2008-03-07");
-  for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit42, page->ui.Edit8}) box->clear();
-  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  Retype(Control<QLineEdit>(page, "Edit1"), "2008-03-07");
+  for (QLineEdit* box : {Control<QLineEdit>(page, "Edit3"), Control<QLineEdit>(page, "Edit42"),
+                         Control<QLineEdit>(page, "Edit8")})
+    box->clear();
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(prompts.LastText(), "征收项目不能全为空！");
-  EXPECT_EQ(page->ui.Edit3->text(), "0");
-  EXPECT_EQ(page->ui.Edit42->text(), "0");
-  EXPECT_EQ(page->ui.Edit8->text(), "0.00");  // the filled total ran its rule
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit3")->text(), "0");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit42")->text(), "0");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit8")->text(), "0.00");  // the filled total ran its rule
   EXPECT_TRUE(Stored().isEmpty());
 
-  page->ui.Edit13->clear();
-  Retype(page->ui.Edit25, "水费");
-  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
+  Control<QLineEdit>(page, "Edit13")->clear();
+  Retype(Control<QLineEdit>(page, "Edit25"), "水费");
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
   EXPECT_EQ(prompts.LastText(), "自动单据NO不能为空！");
 }
 
 TEST_F(EntrySave, SavesTheRowAddsTheNewPayerAndStartsTheNextReceipt) {
   TypeReceipt("交款单位");
-  page->ui.rb2->setChecked(true);
-  Retype(page->ui.Edit2, "M-7");
-  Retype(page->ui.Edit14, "备注");
+  Control<QRadioButton>(page, "rb2")->setChecked(true);
+  Retype(Control<QLineEdit>(page, "Edit2"), "M-7");
+  Retype(Control<QLineEdit>(page, "Edit14"), "备注");
   ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
   auto rows = Stored();
   ASSERT_EQ(rows.size(), 1);
@@ -82,14 +86,14 @@ TEST_F(EntrySave, SavesTheRowAddsTheNewPayerAndStartsTheNextReceipt) {
   ASSERT_EQ(payers.size(), 1);
   EXPECT_EQ(payers[0]["pyzjh"].toString(), "jkdw");
   // The page shows the next receipt, the payer list holds the new unit.
-  EXPECT_EQ(page->ui.Edit13->text(), "2");
-  EXPECT_EQ(page->ui.Edit25->text(), "");
-  EXPECT_EQ(page->ui.ComboBox1->count(), 1);
-  EXPECT_EQ(page->ui.ComboBox1->currentText(), "");
-  EXPECT_TRUE(page->ui.rb2->isChecked());
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit13")->text(), "2");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit25")->text(), "");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->count(), 1);
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(), "");
+  EXPECT_TRUE(Control<QRadioButton>(page, "rb2")->isChecked());
   // The same unit again adds no second payer row; a typed total 7.50 is stored as 7.5.
   TypeReceipt("交款单位");
-  Retype(page->ui.Edit8, "7.50");
+  Retype(Control<QLineEdit>(page, "Edit8"), "7.50");
   ASSERT_TRUE(Save());
   EXPECT_EQ(Rows("select * from wy_jkdwb").size(), 1);
   EXPECT_EQ(Stored().back()["hjje"].toDouble(), 7.5);
@@ -100,7 +104,7 @@ TEST_F(EntrySave, ReplacesEveryStoredRowWithTheSameNumber) {
   Exec("insert into wy_djb(xh, jkdw) values(4, '旧二')");
   Exec("insert into wy_djb(xh, jkdw) values(9, '其它')");
   TypeReceipt("新单位");
-  page->ui.Edit13->setText("4");  // as a loaded receipt holds it
+  Control<QLineEdit>(page, "Edit13")->setText("4");  // as a loaded receipt holds it
   ASSERT_TRUE(Save());
   auto rows = Stored();
   ASSERT_EQ(rows.size(), 2);
@@ -112,18 +116,19 @@ TEST_F(EntrySave, ReplacesEveryStoredRowWithTheSameNumber) {
 TEST_F(EntrySave, AValueThatDoesNotConvertNeverCostsTheStoredReceipt) {
   Exec("insert into wy_djb(xh, jkdw, hjje) values(5, '已存', 10)");
   TypeReceipt("新单位");
-  page->ui.Edit13->setText("5");
-  page->ui.Edit31->setText("三");  // a quantity that is no number
+  Control<QLineEdit>(page, "Edit13")->setText("5");
+  Control<QLineEdit>(page, "Edit31")->setText("三");  // a quantity that is no number
   EXPECT_FALSE(Save());
   EXPECT_EQ(prompts.LastText(), "'三' is not a valid floating point value.");
   auto rows = Stored();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["jkdw"].toString(), "已存");
-  EXPECT_EQ(page->ui.ComboBox1->currentText(), "新单位");  // the page keeps its content
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(),
+            "新单位");  // the page keeps its content
   // A bad date likewise.
   prompts.Clear();
-  page->ui.Edit31->setText("0");
-  Retype(page->ui.Edit1, "2008-02-30");
+  Control<QLineEdit>(page, "Edit31")->setText("0");
+  Retype(Control<QLineEdit>(page, "Edit1"), "2008-02-30");
   EXPECT_FALSE(Save());
   EXPECT_EQ(prompts.LastText(), "'2008-02-30' is not a valid date and time.");
   EXPECT_EQ(Stored().size(), 1);
@@ -141,15 +146,15 @@ TEST_F(EntrySave, AnInsertTheStoreRefusesKeepsTheStoredReceipts) {
       "begin select raise(abort, 'receipts are switched off'); end");
   const QList<QVariantMap> stored = Stored();
   TypeReceipt("新单位");
-  page->ui.Edit13->setText("5");
+  Control<QLineEdit>(page, "Edit13")->setText("5");
   EXPECT_FALSE(Save());
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "error");
   EXPECT_EQ(prompts.LastText(), "receipts are switched off.");
   EXPECT_EQ(Stored(), stored);
   EXPECT_TRUE(Rows("select * from wy_jkdwb").isEmpty());
-  EXPECT_EQ(page->ui.Edit13->text(), "5");
-  EXPECT_EQ(page->ui.ComboBox1->currentText(), "新单位");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit13")->text(), "5");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(), "新单位");
 
   Exec("drop trigger refuse_receipt");
   prompts.Clear();
@@ -166,11 +171,14 @@ TEST_F(EntrySave, NumbersNoStoredNumberCanHoldAreConversionErrors) {
     const char* error;
   };
   const Case cases[] = {
-      {{{page->ui.Edit29, "1e309"}}, "'1e309' is not a valid floating point value."},
-      {{{page->ui.Edit29, "1e200"}, {page->ui.Edit33, "1e200"}},
+      {{{Control<QLineEdit>(page, "Edit29"), "1e309"}},
+       "'1e309' is not a valid floating point value."},
+      {{{Control<QLineEdit>(page, "Edit29"), "1e200"},
+        {Control<QLineEdit>(page, "Edit33"), "1e200"}},
        "'1E400' is not a valid floating point value."},
-      {{{page->ui.Edit42, "1e309"}}, "'1e309' is not a valid floating point value."},
-      {{{page->ui.Edit3, huge}, {page->ui.Edit4, huge}},
+      {{{Control<QLineEdit>(page, "Edit42"), "1e309"}},
+       "'1e309' is not a valid floating point value."},
+      {{{Control<QLineEdit>(page, "Edit3"), huge}, {Control<QLineEdit>(page, "Edit4"), huge}},
        "'3.4E308' is not a valid floating point value."},
   };
   for (const Case& c : cases) {
@@ -188,21 +196,24 @@ TEST_F(EntrySave, NumbersNoStoredNumberCanHoldAreConversionErrors) {
 TEST_F(EntrySave, PrintOnSavePrintsTheSavedReceiptBeforeTheNextOne) {
   QStringList printed;
   page->OnPrintOnSave = [&] {
-    printed << page->ui.Edit13->text() + ":" + page->ui.ComboBox1->currentText();
+    printed << Control<QLineEdit>(page, "Edit13")->text() + ":" +
+                   Control<QComboBox>(page, "ComboBox1")->currentText();
   };
-  page->ui.ccbb1->setChecked(true);
+  Control<QCheckBox>(page, "ccbb1")->setChecked(true);
   TypeReceipt("甲单位");
   ASSERT_TRUE(Save());
   EXPECT_EQ(printed, QStringList{"1:甲单位"});
-  EXPECT_EQ(page->ui.Edit13->text(), "2");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit13")->text(), "2");
   // A stop in the print ends the save after the receipt was stored.
   page->OnPrintOnSave = [] { throw SilentStop(); };
   TypeReceipt("乙单位");
-  EXPECT_TRUE(RunHandler([&] { QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton); }));
+  EXPECT_TRUE(RunHandler(
+      [&] { QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton); }));
   EXPECT_EQ(Stored().size(), 2);
-  EXPECT_EQ(page->ui.Edit13->text(), "2");    // the saved receipt stays on the page
-  EXPECT_EQ(page->ui.ComboBox1->count(), 1);  // the list was not refilled
-  page->ui.ccbb1->setChecked(false);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit13")->text(),
+            "2");  // the saved receipt stays on the page
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->count(), 1);  // the list was not refilled
+  Control<QCheckBox>(page, "ccbb1")->setChecked(false);
   page->OnPrintOnSave = [&] { printed << "unexpected"; };
   TypeReceipt("丙单位");
   ASSERT_TRUE(Save());
@@ -211,8 +222,8 @@ TEST_F(EntrySave, PrintOnSavePrintsTheSavedReceiptBeforeTheNextOne) {
 
 TEST_F(EntrySave, EnterInTheRemarkBoxSaves) {
   TypeReceipt("甲单位");
-  page->ui.Edit14->setFocus();
-  test::Enter(page->ui.Edit14);
+  Control<QLineEdit>(page, "Edit14")->setFocus();
+  test::Enter(Control<QLineEdit>(page, "Edit14"));
   EXPECT_EQ(Stored().size(), 1);
 }
 
@@ -223,16 +234,17 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   // the rows are typed is already that sum, not the 2.13 of 2.133 as typed.
   QStringList shown;
   page->OnPrintOnSave = [&] {
-    for (QLineEdit* box : {page->ui.Edit3, page->ui.Edit4, page->ui.Edit42, page->ui.Edit8})
+    for (QLineEdit* box : {Control<QLineEdit>(page, "Edit3"), Control<QLineEdit>(page, "Edit4"),
+                           Control<QLineEdit>(page, "Edit42"), Control<QLineEdit>(page, "Edit8")})
       shown << box->text();
   };
-  page->ui.ccbb1->setChecked(true);
+  Control<QCheckBox>(page, "ccbb1")->setChecked(true);
   TypeReceipt("甲单位");
-  Retype(page->ui.Edit3, "1.004");
-  Retype(page->ui.Edit4, "1.004");
-  Retype(page->ui.Edit42, "0.125");
-  EXPECT_EQ(page->ui.Edit8->text(), "2.12");
-  EXPECT_EQ(page->ui.Edit7->text(), "贰元壹角贰分");
+  Retype(Control<QLineEdit>(page, "Edit3"), "1.004");
+  Retype(Control<QLineEdit>(page, "Edit4"), "1.004");
+  Retype(Control<QLineEdit>(page, "Edit42"), "0.125");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit8")->text(), "2.12");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit7")->text(), "贰元壹角贰分");
   ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
   EXPECT_EQ(shown, (QStringList{"1", "1", "0.12", "2.12"}));
   const QVariantMap r = Stored().back();
@@ -244,13 +256,13 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   // Two decimals or fewer stay as typed; a text that is no number is left to
   // the save's conversion error, and nothing is stored.
   TypeReceipt("乙单位");
-  Retype(page->ui.Edit3, "1.5");
-  Retype(page->ui.Edit4, "2.25");
-  Retype(page->ui.Edit42, "1.2.345");
-  QTest::mouseClick(page->ui.BitBtn3, Qt::LeftButton);
-  EXPECT_EQ(page->ui.Edit3->text(), "1.5");
-  EXPECT_EQ(page->ui.Edit4->text(), "2.25");
-  EXPECT_EQ(page->ui.Edit42->text(), "1.2.345");
+  Retype(Control<QLineEdit>(page, "Edit3"), "1.5");
+  Retype(Control<QLineEdit>(page, "Edit4"), "2.25");
+  Retype(Control<QLineEdit>(page, "Edit42"), "1.2.345");
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit3")->text(), "1.5");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit4")->text(), "2.25");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit42")->text(), "1.2.345");
   EXPECT_FALSE(prompts.boxes.empty());
   EXPECT_EQ(Stored().size(), 1);
 
@@ -260,10 +272,10 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
   shown.clear();
   page->BitBtn1Click();
   TypeReceipt("丙单位");
-  Retype(page->ui.Edit29, "0");
-  Retype(page->ui.Edit3, "2");
-  Retype(page->ui.Edit42, "125e-3");
-  EXPECT_EQ(page->ui.Edit8->text(), "2.12");
+  Retype(Control<QLineEdit>(page, "Edit29"), "0");
+  Retype(Control<QLineEdit>(page, "Edit3"), "2");
+  Retype(Control<QLineEdit>(page, "Edit42"), "125e-3");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit8")->text(), "2.12");
   ASSERT_TRUE(Save()) << prompts.LastText().toStdString();
   EXPECT_EQ(shown, (QStringList{"2", "0", "0.12", "2.12"}));
   EXPECT_EQ(Stored().back()["je5"].toDouble(), 0.12);
@@ -276,9 +288,9 @@ TEST_F(EntrySave, AmountsTypedBeyondCentsAreSavedShownAndPrintedAsCents) {
 TEST_F(EntrySave, FullDiskKeepsTheStoredReceiptAndTheTypedOne) {
   Exec("insert into wy_djb(xh, jkdw, hjje) values(5, '已存', 10)");
   TypeReceipt("新单位");
-  page->ui.Edit13->setText("5");
+  Control<QLineEdit>(page, "Edit13")->setText("5");
   // A remark long enough that the new row needs room the store does not have.
-  page->ui.Edit14->setText(QString(3000, QChar(u'长')));
+  Control<QLineEdit>(page, "Edit14")->setText(QString(3000, QChar(u'长')));
   DemoDM->CloseConnection();  // the store's own size, settled
   const qint64 size = QFileInfo(PathOf(kDatabaseFile)).size();
   ASSERT_TRUE(DemoDM->OpenConnection());
@@ -294,8 +306,8 @@ TEST_F(EntrySave, FullDiskKeepsTheStoredReceiptAndTheTypedOne) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["jkdw"].toString(), "已存");
   EXPECT_EQ(rows[0]["hjje"].toDouble(), 10);
-  EXPECT_EQ(page->ui.Edit13->text(), "5");
-  EXPECT_EQ(page->ui.ComboBox1->currentText(), "新单位");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit13")->text(), "5");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(), "新单位");
 
   prompts.Clear();
   ASSERT_TRUE(Save()) << prompts.LastText().toStdString();

@@ -9,8 +9,10 @@
 
 #include "platform/handler.h"
 #include "records/entry_support.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 using test::Retype;
 
 namespace {
@@ -39,30 +41,34 @@ class EntryStrayInput : public test::EntryFixture {
 // The wheel over a drop-down box changes its text only while the operator is
 // in that box; turned over another box on the way, it leaves the receipt as typed.
 TEST_F(EntryStrayInput, WheelChangesOnlyTheDropDownBoxBeingEdited) {
-  auto& u = page->ui;
   Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values('甲单位', 'JDW'), ('乙单位', 'YDW')");
   page->FillPayerList();
-  for (QComboBox* unit : {u.ComboBox6, u.ComboBox11}) {
+  for (QComboBox* unit :
+       {Control<QComboBox>(page, "ComboBox6"), Control<QComboBox>(page, "ComboBox11")}) {
     unit->addItems({"吨", "件"});
     SetComboText(unit, QString());
   }
 
-  u.ComboBox1->setFocus();
-  test::Type(u.ComboBox1, "某单位");
-  Retype(u.Edit25, "水费");
-  u.ComboBox6->setFocus();
-  test::Type(u.ComboBox6, "方");
-  Retype(u.Edit29, "3");
-  Retype(u.Edit33, "2");
+  Control<QComboBox>(page, "ComboBox1")->setFocus();
+  test::Type(Control<QComboBox>(page, "ComboBox1"), "某单位");
+  Retype(Control<QLineEdit>(page, "Edit25"), "水费");
+  Control<QComboBox>(page, "ComboBox6")->setFocus();
+  test::Type(Control<QComboBox>(page, "ComboBox6"), "方");
+  Retype(Control<QLineEdit>(page, "Edit29"), "3");
+  Retype(Control<QLineEdit>(page, "Edit33"), "2");
 
-  u.Edit2->setFocus();
-  for (QComboBox* box : {u.ComboBox1, u.ComboBox6, u.ComboBox11}) WheelDown(box);
-  EXPECT_EQ(u.ComboBox1->currentText(), "某单位");
-  EXPECT_EQ(u.ComboBox6->currentText(), "方");
-  EXPECT_EQ(u.ComboBox11->currentText(), "");
-  EXPECT_EQ(page->focusWidget(), u.Edit2);
+  Control<QLineEdit>(page, "Edit2")->setFocus();
+  for (QComboBox* box :
+       {Control<QComboBox>(page, "ComboBox1"), Control<QComboBox>(page, "ComboBox6"),
+        Control<QComboBox>(page, "ComboBox11")})
+    WheelDown(box);
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(), "某单位");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox6")->currentText(), "方");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox11")->currentText(), "");
+  EXPECT_EQ(page->focusWidget(), Control<QLineEdit>(page, "Edit2"));
 
-  ASSERT_TRUE(RunHandler([&] { QTest::mouseClick(u.BitBtn3, Qt::LeftButton); }));
+  ASSERT_TRUE(RunHandler(
+      [&] { QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton); }));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   auto rows = Stored();
   ASSERT_EQ(rows.size(), 1);
@@ -71,29 +77,29 @@ TEST_F(EntryStrayInput, WheelChangesOnlyTheDropDownBoxBeingEdited) {
   EXPECT_EQ(rows[0]["sflb10"].toString(), "");
 
   // In the box itself the wheel still steps through its list.
-  u.ComboBox1->setFocus();
-  u.ComboBox1->setCurrentIndex(0);
-  WheelDown(u.ComboBox1);
-  EXPECT_EQ(u.ComboBox1->currentText(), "乙单位");
+  Control<QComboBox>(page, "ComboBox1")->setFocus();
+  Control<QComboBox>(page, "ComboBox1")->setCurrentIndex(0);
+  WheelDown(Control<QComboBox>(page, "ComboBox1"));
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(), "乙单位");
 }
 
 // Text copied from elsewhere may carry line breaks; a one-line box keeps it on
 // one line (each break a blank), so the box, the store and the paper read alike.
 TEST_F(EntryStrayInput, PastedLineBreaksBecomeBlanks) {
-  auto& u = page->ui;
-  Paste(u.ComboBox1, "某单位\r\n二部");
-  Paste(u.Edit2, "M-7\n");
-  Paste(u.Edit25, "水费\r");
-  Retype(u.Edit29, "3");
-  Retype(u.Edit33, "2");
-  Paste(u.Edit14, "第一行\n第二行");
-  u.Edit12->setFocus();
-  u.Edit12->selectAll();
-  Paste(u.Edit12, "收款人\n甲");
-  EXPECT_EQ(u.ComboBox1->currentText(), "某单位 二部");
-  EXPECT_EQ(u.Edit14->text(), "第一行 第二行");
+  Paste(Control<QComboBox>(page, "ComboBox1"), "某单位\r\n二部");
+  Paste(Control<QLineEdit>(page, "Edit2"), "M-7\n");
+  Paste(Control<QLineEdit>(page, "Edit25"), "水费\r");
+  Retype(Control<QLineEdit>(page, "Edit29"), "3");
+  Retype(Control<QLineEdit>(page, "Edit33"), "2");
+  Paste(Control<QLineEdit>(page, "Edit14"), "第一行\n第二行");
+  Control<QLineEdit>(page, "Edit12")->setFocus();
+  Control<QLineEdit>(page, "Edit12")->selectAll();
+  Paste(Control<QLineEdit>(page, "Edit12"), "收款人\n甲");
+  EXPECT_EQ(Control<QComboBox>(page, "ComboBox1")->currentText(), "某单位 二部");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit14")->text(), "第一行 第二行");
 
-  ASSERT_TRUE(RunHandler([&] { QTest::mouseClick(u.BitBtn3, Qt::LeftButton); }));
+  ASSERT_TRUE(RunHandler(
+      [&] { QTest::mouseClick(Control<QPushButton>(page, "BitBtn3"), Qt::LeftButton); }));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   auto rows = Stored();
   ASSERT_EQ(rows.size(), 1);

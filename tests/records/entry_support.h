@@ -14,6 +14,7 @@
 #include "frame/global.h"
 #include "records/entrypage.h"
 #include "records/pickers.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 namespace tessaly::test {
@@ -98,7 +99,7 @@ class EntryFixture : public ProgramFolderFixture {
   }
   // The control that has (or, while a dialog is up, will get back) the focus.
   QWidget* Focused() const { return page->focusWidget(); }
-  void ClickNew() { QTest::mouseClick(page->ui.BitBtn1, Qt::LeftButton); }
+  void ClickNew() { QTest::mouseClick(Control<QPushButton>(page, "BitBtn1"), Qt::LeftButton); }
 
   std::unique_ptr<TEntryPage> page;
 };

@@ -9,11 +9,13 @@
 
 #include "master_support.h"
 #include "records/xzjkdw.h"
+#include "support/controls.h"
 
 using namespace tessaly;
 using test::Activate;
 using test::ClickCell;
 using test::Column;
+using test::Control;
 using test::CtrlDelete;
 using test::OnModal;
 using test::ShownTitles;
@@ -37,15 +39,15 @@ TEST_F(MasterItems, GridsShowOnlyTheirNamedColumns) {
   Exec("insert into wy_jkdwb(jkdwmc, pyzjh) values('甲单位', 'JDW')");
   AddItem("水费", "吨");
   page->OpenLists();
-  EXPECT_EQ(ShownTitles(page->ui.DBGrid2), QStringList{"交款单位名称"});
-  EXPECT_EQ(ShownTitles(page->ui.DBGrid8), (QStringList{"征收项目", "单位"}));
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(page, "DBGrid2")), QStringList{"交款单位名称"});
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(page, "DBGrid8")), (QStringList{"征收项目", "单位"}));
   // Reopening a list keeps the choice of columns.
   page->OpenLists();
-  EXPECT_EQ(ShownTitles(page->ui.DBGrid2), QStringList{"交款单位名称"});
-  EXPECT_EQ(ShownTitles(page->ui.DBGrid8), (QStringList{"征收项目", "单位"}));
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(page, "DBGrid2")), QStringList{"交款单位名称"});
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(page, "DBGrid8")), (QStringList{"征收项目", "单位"}));
   // Neither grid edits in place.
-  ClickCell(page->ui.DBGrid8, 0, "bh");
-  QTest::keyClicks(page->ui.DBGrid8, "x");
+  ClickCell(Control<TDBGrid>(page, "DBGrid8"), 0, "bh");
+  QTest::keyClicks(Control<TDBGrid>(page, "DBGrid8"), "x");
   EXPECT_EQ(StoredItems(), QStringList{"水费"});
 }
 
@@ -62,18 +64,18 @@ TEST_F(MasterItems, AddPayerDialogStoresEachNameAndStaysOpen) {
     sameAsGlobal = Formxzjkdw == dialog;
     caption = dialog->windowTitle();
     // Empty name: refused, nothing stored.
-    QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
     for (int i = 0; i < 2; ++i) {
-      Type(dialog->ui.Edit1, "测试单位");
-      QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
-      boxTexts << dialog->ui.Edit1->text();
+      Type(Control<QLineEdit>(dialog, "Edit1"), "测试单位");
+      QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+      boxTexts << Control<QLineEdit>(dialog, "Edit1")->text();
       // The click took the focus to "保存"; the save gives it back to the name box.
-      nameBoxFocused << (dialog->focusWidget() == dialog->ui.Edit1);
+      nameBoxFocused << (dialog->focusWidget() == Control<QLineEdit>(dialog, "Edit1"));
     }
-    listedWhileOpen = Column(page->ui.DBGrid2, "jkdwmc");
-    QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
+    listedWhileOpen = Column(Control<TDBGrid>(page, "DBGrid2"), "jkdwmc");
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
   });
-  Click(page->ui.BitBtn37);
+  Click(Control<QPushButton>(page, "BitBtn37"));
 
   EXPECT_EQ(caption, "添加交款单位");
   EXPECT_TRUE(sameAsGlobal);
@@ -98,7 +100,7 @@ TEST_F(MasterItems, CtrlDeleteInThePayerGridRemovesTheUnitOnly) {
     Exec("insert into wy_jkdwb(jkdwmc) values(?)", {QString::fromUtf8(name)});
   Exec("insert into wy_djb(xh, jkdw, hjje) values(1, '乙单位', 10)");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid2;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid2");
 
   ClickCell(grid, 1, "jkdwmc");
   prompts.answers = {false};  // Cancel
@@ -119,24 +121,23 @@ TEST_F(MasterItems, CtrlDeleteInThePayerGridRemovesTheUnitOnly) {
 TEST_F(MasterItems, SavingAnItem) {
   AddItem("水费", "吨");
   page->OpenLists();
-  auto& ui = page->ui;
 
   // The name is required, the unit is not.
-  Type(ui.Edit39, "吨");
-  Click(ui.BitBtn27);
+  Type(Control<QLineEdit>(page, "Edit39"), "吨");
+  Click(Control<QPushButton>(page, "BitBtn27"));
   EXPECT_EQ(prompts.Texts(), QStringList{"编号不能为空"});
   EXPECT_EQ(prompts.boxes[0].kind, "message");
-  EXPECT_EQ(ui.Edit39->text(), "吨");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit39")->text(), "吨");
   EXPECT_EQ(StoredItems(), QStringList{"水费"});
 
-  ui.Edit39->clear();
-  Type(ui.Edit37, "电费");
-  Type(ui.Edit39, "度");
-  Click(ui.BitBtn27);
-  Type(ui.Edit37, "手续费");
-  Click(ui.BitBtn27);
-  EXPECT_EQ(ui.Edit37->text(), "");
-  EXPECT_EQ(ui.Edit39->text(), "");
+  Control<QLineEdit>(page, "Edit39")->clear();
+  Type(Control<QLineEdit>(page, "Edit37"), "电费");
+  Type(Control<QLineEdit>(page, "Edit39"), "度");
+  Click(Control<QPushButton>(page, "BitBtn27"));
+  Type(Control<QLineEdit>(page, "Edit37"), "手续费");
+  Click(Control<QPushButton>(page, "BitBtn27"));
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit37")->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit39")->text(), "");
   auto rows = Rows("select bh, mc, dw from x_spmcb order by iid");
   ASSERT_EQ(rows.size(), 3);
   EXPECT_EQ(rows[1]["bh"].toString(), "电费");
@@ -147,8 +148,9 @@ TEST_F(MasterItems, SavingAnItem) {
     EXPECT_EQ(r["mc"].toString(), "");
     EXPECT_FALSE(r["mc"].isNull());
   }
-  EXPECT_EQ(Column(ui.DBGrid8, "bh"), (QStringList{"水费", "电费", "手续费"}));
-  EXPECT_EQ(Column(ui.DBGrid8, "dw"), (QStringList{"吨", "度", ""}));
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid8"), "bh"),
+            (QStringList{"水费", "电费", "手续费"}));
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid8"), "dw"), (QStringList{"吨", "度", ""}));
 }
 
 TEST_F(MasterItems, DeleteAsksAndRemovesTheRowUnderTheCursor) {
@@ -157,34 +159,33 @@ TEST_F(MasterItems, DeleteAsksAndRemovesTheRowUnderTheCursor) {
   AddItem("电费", "度");
   AddItem("电费", "千瓦时");
   page->OpenLists();
-  auto& ui = page->ui;
 
-  ClickCell(ui.DBGrid8, 1, "bh");
+  ClickCell(Control<TDBGrid>(page, "DBGrid8"), 1, "bh");
   prompts.answers = {false};
-  Click(ui.BitBtn36);
+  Click(Control<QPushButton>(page, "BitBtn36"));
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "yesno");
   EXPECT_EQ(prompts.boxes[0].caption, "询问");
   EXPECT_EQ(prompts.boxes[0].text, "您确定要删除些条记录吗？");
   EXPECT_EQ(StoredItems().size(), 3);
 
-  ClickCell(ui.DBGrid8, 1, "bh");
+  ClickCell(Control<TDBGrid>(page, "DBGrid8"), 1, "bh");
   prompts.answers = {true};
-  Click(ui.BitBtn36);
+  Click(Control<QPushButton>(page, "BitBtn36"));
   auto rows = Rows("select bh, dw from x_spmcb order by iid");
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[1]["dw"].toString(), "千瓦时");
-  EXPECT_EQ(Column(ui.DBGrid8, "dw"), (QStringList{"吨", "千瓦时"}));
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid8"), "dw"), (QStringList{"吨", "千瓦时"}));
 }
 
 TEST_F(MasterItems, DeleteOfAnEmptyListDoesNothing) {
   page->OpenLists();
-  Click(page->ui.BitBtn36);
+  Click(Control<QPushButton>(page, "BitBtn36"));
   page->BitBtn28Click();
   EXPECT_TRUE(prompts.boxes.empty());
   // Also with the list never opened.
   DemoDM->qwpcx->Close();
-  Click(page->ui.BitBtn36);
+  Click(Control<QPushButton>(page, "BitBtn36"));
   page->BitBtn28Click();
   EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -196,8 +197,8 @@ TEST_F(MasterItems, HiddenDeleteRemovesWithoutAQuestion) {
   AddItem("水费", "吨");
   AddItem("电费", "度");
   page->OpenLists();
-  EXPECT_FALSE(page->ui.BitBtn28->isVisible());
-  EXPECT_EQ(page->ui.BitBtn28->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(Control<QPushButton>(page, "BitBtn28")->isVisible());
+  EXPECT_EQ(Control<QPushButton>(page, "BitBtn28")->focusPolicy(), Qt::NoFocus);
   // Tab from the item name round the whole page, and Shift+Tab from the box
   // that follows the item group.
   struct Walk {
@@ -206,8 +207,15 @@ TEST_F(MasterItems, HiddenDeleteRemovesWithoutAQuestion) {
     int presses;
     QList<QWidget*> passes;  // the walk goes past where BitBtn28 lies
   };
-  const Walk walks[] = {{page->ui.Edit37, Qt::NoModifier, 60, {page->ui.BitBtn36, page->ui.Edit19}},
-                        {page->ui.Edit19, Qt::ShiftModifier, 5, {page->ui.DBGrid8}}};
+  const Walk walks[] = {
+      {Control<QLineEdit>(page, "Edit37"),
+       Qt::NoModifier,
+       60,
+       {Control<QPushButton>(page, "BitBtn36"), Control<QLineEdit>(page, "Edit19")}},
+      {Control<QLineEdit>(page, "Edit19"),
+       Qt::ShiftModifier,
+       5,
+       {Control<TDBGrid>(page, "DBGrid8")}}};
   for (const Walk& walk : walks) {
     walk.from->setFocus();
     QSet<QWidget*> reached;
@@ -218,14 +226,14 @@ TEST_F(MasterItems, HiddenDeleteRemovesWithoutAQuestion) {
       reached << QApplication::focusWidget();
     }
     for (QWidget* w : walk.passes) EXPECT_TRUE(reached.contains(w)) << qPrintable(w->objectName());
-    EXPECT_FALSE(reached.contains(page->ui.BitBtn28));
+    EXPECT_FALSE(reached.contains(Control<QPushButton>(page, "BitBtn28")));
   }
   EXPECT_EQ(StoredItems(), (QStringList{"水费", "电费"}));
-  ClickCell(page->ui.DBGrid8, 0, "bh");
+  ClickCell(Control<TDBGrid>(page, "DBGrid8"), 0, "bh");
   page->BitBtn28Click();
   EXPECT_TRUE(prompts.boxes.empty());
   EXPECT_EQ(StoredItems(), QStringList{"电费"});
-  EXPECT_EQ(Column(page->ui.DBGrid8, "bh"), QStringList{"电费"});
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid8"), "bh"), QStringList{"电费"});
 }
 
 }  // namespace
@@ -239,22 +247,21 @@ TEST_F(MasterItems, PastedLineBreaksBecomeBlanks) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   };
-  auto& ui = page->ui;
-  paste(ui.Edit37, "电费\n二");
-  paste(ui.Edit39, "度\r\n");
-  Click(ui.BitBtn27);
+  paste(Control<QLineEdit>(page, "Edit37"), "电费\n二");
+  paste(Control<QLineEdit>(page, "Edit39"), "度\r\n");
+  Click(Control<QPushButton>(page, "BitBtn27"));
   OnModal([&](QDialog* d) {
     auto* dialog = qobject_cast<TFormxzjkdw*>(d);
     ASSERT_TRUE(dialog);
-    paste(dialog->ui.Edit1, "测试\r单位");
-    QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
-    QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
+    paste(Control<QLineEdit>(dialog, "Edit1"), "测试\r单位");
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
   });
-  Click(ui.BitBtn37);
+  Click(Control<QPushButton>(page, "BitBtn37"));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   auto items = Rows("select bh, dw from x_spmcb order by iid");
   ASSERT_EQ(items.size(), 1);
   EXPECT_EQ(items[0]["bh"].toString(), "电费 二");
   EXPECT_EQ(items[0]["dw"].toString(), "度 ");
-  EXPECT_EQ(Column(ui.DBGrid2, "jkdwmc"), QStringList{"测试 单位"});
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid2"), "jkdwmc"), QStringList{"测试 单位"});
 }

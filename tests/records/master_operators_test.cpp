@@ -14,11 +14,13 @@
 #include "frame/dl.h"
 #include "frame/password.h"
 #include "master_support.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
 using test::ClickCell;
 using test::Column;
+using test::Control;
 using test::CtrlDelete;
 using test::OnModal;
 using test::ShownTitles;
@@ -29,14 +31,14 @@ namespace {
 class Operators : public test::MasterFixture {
  protected:
   void Save(const QString& number, const QString& name, const QString& password) {
-    auto& ui = page->ui;
-    for (auto [box, text] :
-         {std::pair{ui.Edit19, number}, {ui.Edit20, name}, {ui.Edit21, password}}) {
+    for (auto [box, text] : {std::pair{Control<QLineEdit>(page, "Edit19"), number},
+                             {Control<QLineEdit>(page, "Edit20"), name},
+                             {Control<QLineEdit>(page, "Edit21"), password}}) {
       box->setFocus();
       box->clear();
       Type(box, text);
     }
-    Click(ui.BitBtn14);
+    Click(Control<QPushButton>(page, "BitBtn14"));
   }
   void AddOperator(const QString& number, const QString& name, const QString& password) {
     Exec("insert into zgxxb(py, zgxm, mm) values(?, ?, ?)", {number, name, HashPassword(password)});
@@ -64,10 +66,11 @@ class Operators : public test::MasterFixture {
   bool LogsIn(const QString& number, const QString& password) {
     TFormdl dialog;
     OnModal([&](QDialog*) {
-      dialog.ui.ComboBox1->setEditText(number);
-      Type(dialog.ui.Edit1, password);
-      test::Enter(dialog.ui.Edit1);
-      if (dialog.isVisible()) QTest::mouseClick(dialog.ui.BitBtn2, Qt::LeftButton);
+      Control<QComboBox>(&dialog, "ComboBox1")->setEditText(number);
+      Type(Control<QLineEdit>(&dialog, "Edit1"), password);
+      test::Enter(Control<QLineEdit>(&dialog, "Edit1"));
+      if (dialog.isVisible())
+        QTest::mouseClick(Control<QPushButton>(&dialog, "BitBtn2"), Qt::LeftButton);
     });
     bool ok = dialog.Execute();
     // The login opens the connection anew; the page's lists reopen.
@@ -75,7 +78,7 @@ class Operators : public test::MasterFixture {
     return ok;
   }
   int RowOf(const QString& number) {
-    return static_cast<int>(Column(page->ui.DBGrid4, "py").indexOf(number));
+    return static_cast<int>(Column(Control<TDBGrid>(page, "DBGrid4"), "py").indexOf(number));
   }
 };
 
@@ -94,9 +97,9 @@ TEST_F(Operators, EmptyBoxesAreRefusedInOrder) {
     ASSERT_EQ(prompts.boxes.size(), 1u) << c.message;
     EXPECT_EQ(prompts.boxes[0].kind, "message");
     EXPECT_EQ(prompts.boxes[0].text, c.message);
-    EXPECT_EQ(page->ui.Edit19->text(), c.number);
-    EXPECT_EQ(page->ui.Edit20->text(), c.name);
-    EXPECT_EQ(page->ui.Edit21->text(), c.password);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit19")->text(), c.number);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit20")->text(), c.name);
+    EXPECT_EQ(Control<QLineEdit>(page, "Edit21")->text(), c.password);
     EXPECT_EQ(Numbers(), QStringList{"005"});
   }
 }
@@ -104,14 +107,13 @@ TEST_F(Operators, EmptyBoxesAreRefusedInOrder) {
 TEST_F(Operators, NewNumberIsAddedWithAHashThatLogsIn) {
   Save("007", "张三", "s3cret");
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
-  auto& ui = page->ui;
-  EXPECT_EQ(ui.Edit19->text(), "");
-  EXPECT_EQ(ui.Edit20->text(), "");
-  EXPECT_EQ(ui.Edit21->text(), "");
-  EXPECT_EQ(QApplication::focusWidget(), ui.Edit19);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit19")->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit20")->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit21")->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>(page, "Edit19"));
   EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
-  EXPECT_EQ(Column(ui.DBGrid4, "py"), (QStringList{"005", "007"}));
-  EXPECT_EQ(Column(ui.DBGrid4, "zgxm").last(), "张三");
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid4"), "py"), (QStringList{"005", "007"}));
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid4"), "zgxm").last(), "张三");
 
   const QString hash = StoredHash("007");
   EXPECT_FALSE(hash.contains("s3cret"));
@@ -134,7 +136,7 @@ TEST_F(Operators, ExistingNumberGetsNewNameAndPassword) {
   EXPECT_EQ(rows[1]["py"].toString(), "007");
   EXPECT_EQ(rows[1]["zgxm"].toString(), "李四");
   EXPECT_FALSE(VerifyPassword(rows[1]["mm"].toString(), "old"));
-  EXPECT_EQ(Column(page->ui.DBGrid4, "zgxm"), (QStringList{"管理员", "李四"}));
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid4"), "zgxm"), (QStringList{"管理员", "李四"}));
   EXPECT_FALSE(LogsIn("005", test::kTestPassword));
   EXPECT_TRUE(LogsIn("005", "admin2"));
   EXPECT_TRUE(LogsIn("007", "new"));
@@ -143,9 +145,9 @@ TEST_F(Operators, ExistingNumberGetsNewNameAndPassword) {
 TEST_F(Operators, DeleteRefusesTheBuiltInOperator) {
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  ClickCell(page->ui.DBGrid4, RowOf("005"), "py");
+  ClickCell(Control<TDBGrid>(page, "DBGrid4"), RowOf("005"), "py");
   prompts.answers = {true};
-  Click(page->ui.BitBtn15);
+  Click(Control<QPushButton>(page, "BitBtn15"));
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "message");
   EXPECT_EQ(prompts.boxes[0].text, "系统默认超级用户不能删除！");
@@ -158,26 +160,26 @@ TEST_F(Operators, DeleteAsksAndRemovesEveryRowOfTheNumber) {
   AddOperator("007", "张三二", "pw");
   page->OpenLists();
 
-  ClickCell(page->ui.DBGrid4, 1, "zgxm");
+  ClickCell(Control<TDBGrid>(page, "DBGrid4"), 1, "zgxm");
   prompts.answers = {false};
-  Click(page->ui.BitBtn15);
+  Click(Control<QPushButton>(page, "BitBtn15"));
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "yesno");
   EXPECT_EQ(prompts.boxes[0].text, "您确定要删除些条记录吗？");
   EXPECT_EQ(Numbers().size(), 4);
 
-  ClickCell(page->ui.DBGrid4, 1, "zgxm");
+  ClickCell(Control<TDBGrid>(page, "DBGrid4"), 1, "zgxm");
   prompts.answers = {true};
-  Click(page->ui.BitBtn15);
+  Click(Control<QPushButton>(page, "BitBtn15"));
   EXPECT_EQ(Numbers(), (QStringList{"005", "008"}));
-  EXPECT_EQ(Column(page->ui.DBGrid4, "py"), (QStringList{"005", "008"}));
+  EXPECT_EQ(Column(Control<TDBGrid>(page, "DBGrid4"), "py"), (QStringList{"005", "008"}));
   EXPECT_FALSE(LogsIn("007", "pw"));
 }
 
 TEST_F(Operators, DeleteWithAnEmptyListDoesNothing) {
   Exec("delete from zgxxb");
   page->OpenLists();
-  Click(page->ui.BitBtn15);
+  Click(Control<QPushButton>(page, "BitBtn15"));
   EXPECT_TRUE(prompts.boxes.empty());
 }
 
@@ -185,7 +187,7 @@ TEST_F(Operators, GridEditsNamesInPlaceAndDeletesOthers) {
   AddOperator("007", "张三", "pw");
   AddOperator("008", "王五", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
 
   // The name is edited in place.
   TypeIntoCell(grid, 1, "zgxm", "赵六");
@@ -208,7 +210,7 @@ TEST_F(Operators, GridNumberEditNeverDuplicatesOrEmptiesANumber) {
   AddOperator("007", "张三", "pw");
   AddOperator("008", "王五", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   const struct {
     const char* typed;
     const char* message;  // empty: taken
@@ -247,7 +249,7 @@ TEST_F(Operators, GridNumberEditNeverDuplicatesOrEmptiesANumber) {
 TEST_F(Operators, InsertKeyAddsAnOperatorRowStoredWhenLeft) {
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   auto typeInto = [&](const char* field, const QString& text) {
     TypeIntoCell(grid, grid->currentIndex().row(), field, text);
   };
@@ -321,7 +323,7 @@ TEST_F(Operators, OtherGridsTakeNoNewRows) {
   Exec("insert into wy_jkdwb(jkdwmc) values ('甲单位')");
   Exec("insert into x_spmcb(bh, mc, dw) values ('水费', '', '吨')");
   page->OpenLists();
-  for (TDBGrid* grid : {page->ui.DBGrid2, page->ui.DBGrid8}) {
+  for (TDBGrid* grid : {Control<TDBGrid>(page, "DBGrid2"), Control<TDBGrid>(page, "DBGrid8")}) {
     const int before = grid->model()->rowCount();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
@@ -338,7 +340,7 @@ TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
   Exec(
       "create trigger no_rename before update on zgxxb "
       "begin select raise(abort, 'renaming is switched off'); end");
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   TypeIntoCell(grid, RowOf("007"), "zgxm", "赵六");
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "error");
@@ -353,7 +355,7 @@ TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
 TEST_F(Operators, BuiltInOperatorCanBeNeitherRenamedNorDeleted) {
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   const QString refused = "系统默认超级用户不能删除！";
 
   // A stray key on its number opens the editor; Enter would store "9".
@@ -382,7 +384,7 @@ TEST_F(Operators, BuiltInOperatorCanBeNeitherRenamedNorDeleted) {
   // "删除" as before.
   prompts.Clear();
   prompts.answers = {true};
-  Click(page->ui.BitBtn15);
+  Click(Control<QPushButton>(page, "BitBtn15"));
   EXPECT_EQ(prompts.Texts().join('|').toStdString(), refused.toStdString());
   EXPECT_EQ(Numbers(), (QStringList{"005", "007"}));
   EXPECT_TRUE(LogsIn("005", test::kTestPassword));
@@ -394,9 +396,9 @@ TEST_F(Operators, TheLastOperatorNeverGoes) {
   Exec("delete from zgxxb");
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   const std::function<void()> ways[] = {
-      [&] { Click(page->ui.BitBtn15); },
+      [&] { Click(Control<QPushButton>(page, "BitBtn15")); },
       [&] { CtrlDelete(grid); },
   };
   for (const auto& way : ways) {
@@ -412,7 +414,7 @@ TEST_F(Operators, TheLastOperatorNeverGoes) {
 
 TEST_F(Operators, PasswordIsNeverShownNorEditable) {
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   EXPECT_EQ(ShownTitles(grid), (QStringList{"用户编号", "名称"}));
   const QString hash = StoredHash("005");
   for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -425,19 +427,19 @@ TEST_F(Operators, PasswordIsNeverShownNorEditable) {
   EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, mm)) & Qt::ItemIsEditable);
   // Choosing a row fills no box.
   ClickCell(grid, 0, "py");
-  EXPECT_EQ(page->ui.Edit19->text(), "");
-  EXPECT_EQ(page->ui.Edit21->text(), "");
-  EXPECT_EQ(page->ui.Edit21->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit19")->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit21")->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit21")->echoMode(), QLineEdit::Password);
   // A typed password shows "*" for every character.
-  page->ui.Edit21->setFocus();
-  QTest::keyClicks(page->ui.Edit21, "pw");
-  EXPECT_EQ(page->ui.Edit21->displayText(), "**");
+  Control<QLineEdit>(page, "Edit21")->setFocus();
+  QTest::keyClicks(Control<QLineEdit>(page, "Edit21"), "pw");
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit21")->displayText(), "**");
 }
 
 TEST_F(Operators, ArrowKeysMoveFromTheHiddenFirstColumn) {
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   grid->setFocus();
   EXPECT_EQ(DemoDM->qc->RecNo(), 0);
   QTest::keyClick(grid, Qt::Key_Down);
@@ -454,12 +456,12 @@ TEST_F(MasterPageInMainWindow, TurningToThePageListsThemWithoutPasswords) {
   Exec("insert into x_spmcb(bh, mc, dw) values('水费', '', '吨')");
   StartMainWindow();
   ClickTab(2);
-  auto& ui = window->TabSheet4->ui;
-  EXPECT_EQ(ShownTitles(ui.DBGrid2), QStringList{"交款单位名称"});
-  EXPECT_EQ(ShownTitles(ui.DBGrid8), (QStringList{"征收项目", "单位"}));
-  EXPECT_EQ(ShownTitles(ui.DBGrid4), (QStringList{"用户编号", "名称"}));
-  EXPECT_EQ(Column(ui.DBGrid2, "jkdwmc"), QStringList{"甲单位"});
-  EXPECT_EQ(Column(ui.DBGrid4, "py"), QStringList{"005"});
+  auto* master = window->TabSheet4;
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(master, "DBGrid2")), QStringList{"交款单位名称"});
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(master, "DBGrid8")), (QStringList{"征收项目", "单位"}));
+  EXPECT_EQ(ShownTitles(Control<TDBGrid>(master, "DBGrid4")), (QStringList{"用户编号", "名称"}));
+  EXPECT_EQ(Column(Control<TDBGrid>(master, "DBGrid2"), "jkdwmc"), QStringList{"甲单位"});
+  EXPECT_EQ(Column(Control<TDBGrid>(master, "DBGrid4"), "py"), QStringList{"005"});
 }
 
 }  // namespace
@@ -470,7 +472,7 @@ TEST_F(MasterPageInMainWindow, TurningToThePageListsThemWithoutPasswords) {
 TEST_F(Operators, GridEditsKeepPastedTextOnOneLine) {
   AddOperator("007", "张三", "pw");
   page->OpenLists();
-  TDBGrid* grid = page->ui.DBGrid4;
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
   const struct {
     const char* field;
     const char* pasted;

@@ -18,8 +18,10 @@
 #include "records/backuppage.h"
 #include "records/masterpage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -46,7 +48,7 @@ QString Caption(QObject* o) {
 
 enum Shown { kShown, kHidden };
 
-struct Control {
+struct Expected {
   const char* page;
   const char* name;
   const QMetaObject* kind;
@@ -61,7 +63,7 @@ const QMetaObject* const kGrid = &TDBGrid::staticMetaObject;
 const QMetaObject* const kGroup = &QGroupBox::staticMetaObject;
 const QMetaObject* const kAction = &QAction::staticMetaObject;
 
-const Control kControls[] = {
+const Expected kControls[] = {
     // query page
     {"TabSheet2", "GroupBox1", kGroup, "查询查询", kShown},
     {"TabSheet2", "Label15", kLabel, "交款单位名", kShown},
@@ -121,7 +123,7 @@ const Control kControls[] = {
 
 TEST(PagesLayout, EveryControlHasItsNameKindCaptionAndVisibility) {
   Pages pages;
-  for (const Control& c : kControls) {
+  for (const Expected& c : kControls) {
     SCOPED_TRACE(std::string(c.page) + "." + c.name);
     QWidget* page = pages.ByName(c.page);
     EXPECT_EQ(page->objectName().toStdString(), c.page);
@@ -147,9 +149,11 @@ TEST(PagesLayout, BatchMenuHoldsItsTwoCommandsAroundASeparator) {
   EXPECT_TRUE(page.MenuItem2->isSeparator());
   EXPECT_FALSE(page.MenuItem3->isSeparator());
   // Panel 0 and panel 1 sit inside the status bar, in that order.
-  EXPECT_EQ(page.ui.ssbb2Panel0->parentWidget(), page.ui.ssbb2);
-  EXPECT_EQ(page.ui.ssbb2Panel1->parentWidget(), page.ui.ssbb2);
-  EXPECT_LT(page.ui.ssbb2Panel0->x(), page.ui.ssbb2Panel1->x());
+  EXPECT_EQ(Control<QLabel>(&page, "ssbb2Panel0")->parentWidget(),
+            Control<QStatusBar>(&page, "ssbb2"));
+  EXPECT_EQ(Control<QLabel>(&page, "ssbb2Panel1")->parentWidget(),
+            Control<QStatusBar>(&page, "ssbb2"));
+  EXPECT_LT(Control<QLabel>(&page, "ssbb2Panel0")->x(), Control<QLabel>(&page, "ssbb2Panel1")->x());
 }
 
 TEST(PagesLayout, TabWalksTheQueryFiltersInTheirOrder) {
@@ -160,7 +164,7 @@ TEST(PagesLayout, TabWalksTheQueryFiltersInTheirOrder) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
   const char* order[] = {"Edit15",  "Edit16",  "Edit17",   "Edit18",  "BitBtn6",
                          "BitBtn7", "BitBtn8", "BitBtn34", "BitBtn38"};
-  page.ui.Edit15->setFocus(Qt::TabFocusReason);
+  Control<QLineEdit>(&page, "Edit15")->setFocus(Qt::TabFocusReason);
   for (const char* name : order) {
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
@@ -168,9 +172,9 @@ TEST(PagesLayout, TabWalksTheQueryFiltersInTheirOrder) {
   }
   // Shift+Tab walks back the same way.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), page.ui.BitBtn38);
+  EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>(&page, "BitBtn38"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), page.ui.BitBtn34);
+  EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>(&page, "BitBtn34"));
 }
 
 TEST(PagesLayout, GridsGrowWithThePage) {
@@ -178,10 +182,10 @@ TEST(PagesLayout, GridsGrowWithThePage) {
   struct Grid {
     QWidget* page;
     QWidget* grid;
-  } grids[] = {{&pages.query, pages.query.ui.DBGrid1},
-               {&pages.master, pages.master.ui.DBGrid2},
-               {&pages.master, pages.master.ui.DBGrid8},
-               {&pages.master, pages.master.ui.DBGrid4}};
+  } grids[] = {{&pages.query, Control<TPackGrid>(&pages.query, "DBGrid1")},
+               {&pages.master, Control<TDBGrid>(&pages.master, "DBGrid2")},
+               {&pages.master, Control<TDBGrid>(&pages.master, "DBGrid8")},
+               {&pages.master, Control<TDBGrid>(&pages.master, "DBGrid4")}};
   for (const Grid& g : grids) {
     SCOPED_TRACE(g.grid->objectName().toStdString());
     g.page->resize(1000, 560);

@@ -4,9 +4,11 @@
 #include <QFile>
 
 #include "records/query_support.h"
+#include "support/controls.h"
 #include "support/damagedstore.h"
 
 using namespace tessaly;
+using test::Control;
 
 class QueryDamagedStore : public test::QueryFixture {
  protected:
@@ -32,7 +34,7 @@ class QueryDamagedStore : public test::QueryFixture {
     EXPECT_EQ(prompts.boxes[0].kind, "error");
     EXPECT_EQ(prompts.boxes[0].text, "database disk image is malformed.");
     EXPECT_TRUE(Listed().isEmpty());
-    EXPECT_EQ(page->ui.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(Control<TPackGrid>(page, "DBGrid1")->model()->rowCount(), 0);
   }
 
   QString sumOfAll;
@@ -53,7 +55,7 @@ TEST_F(QueryDamagedStore, SearchAndReloadReportTheDamageAndExportWritesNothing) 
   }
   prompts.Clear();
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   EXPECT_TRUE(shell.folders.isEmpty());
   QFile old(name);

@@ -6,9 +6,11 @@
 #include "platform/printing.h"
 #include "records/loadreceipt.h"
 #include "records/query_support.h"
+#include "support/controls.h"
 #include "support/guards.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -82,11 +84,12 @@ class QueryEdit : public test::QueryFixture {
   // Selects a listed receipt by a click and clicks "修改".
   void Edit(int row) {
     ClickRow(row);
-    Click(page->ui.BitBtn7);
+    Click(Control<QPushButton>(page, "BitBtn7"));
   }
-  Ui::TabSheet1& E() { return entry->ui; }
   QString Checked() {
-    for (QRadioButton* rb : {E().rb1, E().rb2, E().rb3, E().rb4})
+    for (QRadioButton* rb :
+         {Control<QRadioButton>(entry, "rb1"), Control<QRadioButton>(entry, "rb2"),
+          Control<QRadioButton>(entry, "rb3"), Control<QRadioButton>(entry, "rb4")})
       if (rb->isChecked()) return rb->objectName();
     return {};
   }
@@ -98,19 +101,31 @@ TEST_F(QueryEdit, EditPutsTheReceiptOntoTheEntryPage) {
   // The page change by command started no receipt of its own: the number is
   // the loaded one, not the next free one (5).
   const std::pair<QWidget*, const char*> shown[] = {
-      {E().ComboBox1, "北京大学"}, {E().Edit1, "2024-03-02"},
-      {E().Edit2, "M-1"},          {E().Edit13, "1"},
-      {E().ComboBox2, "水费"},     {E().ComboBox3, ""},
-      {E().Edit3, "7.5"},          {E().Edit4, "0"},
-      {E().Edit8, "7.5"},          {E().Edit7, "柒元伍角整"},
-      {E().Edit14, "备注一"},      {E().Edit9, "会计甲"},
-      {E().Edit10, "记帐乙"},      {E().Edit11, "出纳丙"},
-      {E().Edit12, "收款丁"},      {E().ComboBox6, "吨"},
-      {E().ComboBox7, ""},         {E().Edit25, "自来水"},
-      {E().Edit29, "3"},           {E().Edit33, "2.5"},
-      {E().Edit30, "0"},           {E().Edit38, ""},
-      {E().Edit40, "0"},           {E().Edit41, "0"},
-      {E().Edit42, "0"},
+      {Control<QComboBox>(entry, "ComboBox1"), "北京大学"},
+      {Control<QLineEdit>(entry, "Edit1"), "2024-03-02"},
+      {Control<QLineEdit>(entry, "Edit2"), "M-1"},
+      {Control<QLineEdit>(entry, "Edit13"), "1"},
+      {Control<QComboBox>(entry, "ComboBox2"), "水费"},
+      {Control<QComboBox>(entry, "ComboBox3"), ""},
+      {Control<QLineEdit>(entry, "Edit3"), "7.5"},
+      {Control<QLineEdit>(entry, "Edit4"), "0"},
+      {Control<QLineEdit>(entry, "Edit8"), "7.5"},
+      {Control<QLineEdit>(entry, "Edit7"), "柒元伍角整"},
+      {Control<QLineEdit>(entry, "Edit14"), "备注一"},
+      {Control<QLineEdit>(entry, "Edit9"), "会计甲"},
+      {Control<QLineEdit>(entry, "Edit10"), "记帐乙"},
+      {Control<QLineEdit>(entry, "Edit11"), "出纳丙"},
+      {Control<QLineEdit>(entry, "Edit12"), "收款丁"},
+      {Control<QComboBox>(entry, "ComboBox6"), "吨"},
+      {Control<QComboBox>(entry, "ComboBox7"), ""},
+      {Control<QLineEdit>(entry, "Edit25"), "自来水"},
+      {Control<QLineEdit>(entry, "Edit29"), "3"},
+      {Control<QLineEdit>(entry, "Edit33"), "2.5"},
+      {Control<QLineEdit>(entry, "Edit30"), "0"},
+      {Control<QLineEdit>(entry, "Edit38"), ""},
+      {Control<QLineEdit>(entry, "Edit40"), "0"},
+      {Control<QLineEdit>(entry, "Edit41"), "0"},
+      {Control<QLineEdit>(entry, "Edit42"), "0"},
   };
   for (auto [w, text] : shown) {
     QString actual = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
@@ -121,8 +136,8 @@ TEST_F(QueryEdit, EditPutsTheReceiptOntoTheEntryPage) {
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 
   // A new receipt keeps the payment method.
-  Click(E().BitBtn1);
-  EXPECT_EQ(E().Edit13->text(), "5");
+  Click(Control<QPushButton>(entry, "BitBtn1"));
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "5");
   EXPECT_EQ(Checked(), "rb2");
 }
 
@@ -144,11 +159,13 @@ TEST_F(QueryEdit, StoredAmountsSurviveTheChangeRules) {
     Edit(c.row);
     ASSERT_EQ(window->pg1->currentWidget(), window->TabSheet1);
     QStringList amounts;
-    for (QLineEdit* box : {E().Edit3, E().Edit4, E().Edit5, E().Edit6, E().Edit42})
+    for (QLineEdit* box : {Control<QLineEdit>(entry, "Edit3"), Control<QLineEdit>(entry, "Edit4"),
+                           Control<QLineEdit>(entry, "Edit5"), Control<QLineEdit>(entry, "Edit6"),
+                           Control<QLineEdit>(entry, "Edit42")})
       amounts << box->text();
     EXPECT_EQ(amounts, c.amounts);
-    EXPECT_EQ(E().Edit8->text(), c.total);
-    EXPECT_EQ(E().Edit7->text(), AmountToCapitals(c.total));
+    EXPECT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), c.total);
+    EXPECT_EQ(Control<QLineEdit>(entry, "Edit7")->text(), AmountToCapitals(c.total));
   }
   // Receipt 3's "汇款" has no radio: the method of the receipt before stays.
   EXPECT_EQ(Checked(), "rb1");
@@ -169,18 +186,18 @@ TEST_F(QueryEdit, LeavingALoadedTotalRoundsItAsThePaperDoes) {
       Receipt(5, {{"sl1", 1.0}, {"dj1", 0.125}, {"je1", 0.125}, {"hjje", 0.125}, {"bh1", "水费"}}));
   Search();
   Edit(4);
-  ASSERT_EQ(E().Edit13->text(), "5");
-  ASSERT_EQ(E().Edit8->text(), "0.125");
-  E().Edit8->setFocus();
-  QTest::keyClick(E().Edit8, Qt::Key_Tab);
-  ASSERT_NE(QApplication::focusWidget(), E().Edit8);
-  EXPECT_EQ(E().Edit8->text(), "0.12");
-  EXPECT_EQ(E().Edit7->text(), "元壹角贰分");
+  ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "5");
+  ASSERT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), "0.125");
+  Control<QLineEdit>(entry, "Edit8")->setFocus();
+  QTest::keyClick(Control<QLineEdit>(entry, "Edit8"), Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), Control<QLineEdit>(entry, "Edit8"));
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), "0.12");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit7")->text(), "元壹角贰分");
 
   PdfFilePrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
-  E().ccbb1->setChecked(true);
-  Click(E().BitBtn3);  // saved, then printed
+  Control<QCheckBox>(entry, "ccbb1")->setChecked(true);
+  Click(Control<QPushButton>(entry, "BitBtn3"));  // saved, then printed
   ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   auto printed = Rows("select * from wy_djb_bb");
   ASSERT_EQ(printed.size(), 1);
@@ -202,18 +219,18 @@ TEST_F(QueryEdit, ALoadedReceiptTheStoreRefusesToTakeBackStaysAsItWas) {
       "create trigger refuse_receipt before insert on wy_djb "
       "begin select raise(abort, 'receipts are switched off'); end");
   Edit(0);
-  ASSERT_EQ(E().Edit13->text(), "1");
-  E().ccbb1->setChecked(false);
-  test::Retype(E().Edit14, "改过的备注");
-  Click(E().BitBtn3);
+  ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "1");
+  Control<QCheckBox>(entry, "ccbb1")->setChecked(false);
+  test::Retype(Control<QLineEdit>(entry, "Edit14"), "改过的备注");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.LastText(), "receipts are switched off.");
   EXPECT_EQ(Rows("select * from wy_djb order by iid"), before);
-  EXPECT_EQ(E().Edit14->text(), "改过的备注");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit14")->text(), "改过的备注");
 
   Exec("drop trigger refuse_receipt");
   prompts.Clear();
-  Click(E().BitBtn3);
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   ASSERT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), before.size());
   EXPECT_EQ(Scalar("select bz from wy_djb where xh = 1").toString(), "改过的备注");
@@ -224,17 +241,17 @@ TEST_F(QueryEdit, LoadLeavesTheListWhereItIs) {
   LoadReceiptToEntry(*entry);  // as the batch commands call it
   EXPECT_EQ(DemoDM->qwycx->RecNo(), 2);
   EXPECT_TRUE(DemoDM->qwycx->Active());
-  EXPECT_EQ(E().Edit13->text(), "3");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "3");
   EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
 }
 
 TEST_F(QueryEdit, EditAndDeleteOverAnEmptyListDoNothing) {
   Search("no such payer");
-  const QString number = E().Edit13->text();
-  Click(page->ui.BitBtn7);
-  Click(page->ui.BitBtn34);
+  const QString number = Control<QLineEdit>(entry, "Edit13")->text();
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  Click(Control<QPushButton>(page, "BitBtn34"));
   EXPECT_EQ(window->pg1->currentWidget(), window->TabSheet2);
-  EXPECT_EQ(E().Edit13->text(), number);
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), number);
   EXPECT_TRUE(prompts.boxes.empty());
   EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 4);
 }
@@ -248,7 +265,7 @@ TEST_F(QueryEdit, DeleteAsksAndRemovesExactlyThatRow) {
   ClickRow(1);
 
   prompts.answers = {false};
-  Click(page->ui.BitBtn34);
+  Click(Control<QPushButton>(page, "BitBtn34"));
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "yesno");
   EXPECT_EQ(prompts.boxes[0].caption, "询问");
@@ -260,7 +277,7 @@ TEST_F(QueryEdit, DeleteAsksAndRemovesExactlyThatRow) {
   EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 5);
 
   prompts.answers = {true};
-  Click(page->ui.BitBtn34);
+  Click(Control<QPushButton>(page, "BitBtn34"));
   // The search ran again with the filter as it stands.
   EXPECT_EQ(Listed(), (QList<qint64>{1, 3, 4}));
   EXPECT_EQ(SumPanel(), "25.33");

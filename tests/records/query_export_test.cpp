@@ -11,10 +11,12 @@
 #include "frame/global.h"
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
+#include "support/controls.h"
 #include "support/damagedstore.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -143,7 +145,7 @@ TEST_F(QueryExport, WritesTheListAsTheGridShowsIt) {
   prompts.onBox = [&](const test::Box& b) {
     if (b.kind == "message") completeWhenToldSo = test::ReadBiff2(Read(name)).ok;
   };
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
 
   ASSERT_EQ(prompts.boxes.size(), 2u) << prompts.LastText().toStdString();
   EXPECT_EQ(prompts.boxes[0].kind, "save");
@@ -153,7 +155,7 @@ TEST_F(QueryExport, WritesTheListAsTheGridShowsIt) {
   EXPECT_EQ(shell.folders, QStringList{PathOf("out") + "/"});
   // The list is back on its first row, and the grid with it.
   EXPECT_EQ(DemoDM->qwycx->RecNo(), 0);
-  EXPECT_EQ(page->ui.DBGrid1->currentIndex().row(), 0);
+  EXPECT_EQ(Control<TPackGrid>(page, "DBGrid1")->currentIndex().row(), 0);
 
   test::BiffSheet sheet = test::ReadBiff2(Read(name));
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
@@ -226,7 +228,7 @@ TEST_F(QueryExport, AnExistingFileIsReplaced) {
     old.write(QByteArray(100000, 'x'));
   }
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   test::BiffSheet sheet = test::ReadBiff2(Read(name));
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
   EXPECT_EQ(sheet.cells.size(), 17 * 4 - 1);
@@ -259,7 +261,7 @@ TEST_F(QueryExport, AnExistingFileIsReplaced) {
     QTest::keyClicks(box, name);
     QTest::keyClick(box, Qt::Key_Return);
   });
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   InstallPrompts(&prompts);
   EXPECT_EQ(asked, "");
   EXPECT_TRUE(test::ReadBiff2(Read(name)).ok);
@@ -270,7 +272,7 @@ TEST_F(QueryExport, WithoutAFileManagerTellsWhereTheFileIs) {
   const QString name = PathOf("list.xls");
   shell.opens = false;
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   EXPECT_TRUE(test::ReadBiff2(Read(name)).ok);
   const QStringList texts = prompts.Texts();
   ASSERT_GE(texts.size(), 2);
@@ -281,7 +283,7 @@ TEST_F(QueryExport, WithoutAFileManagerTellsWhereTheFileIs) {
 TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
   // Cancelled save dialog.
   prompts.answers = {QVariant()};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   EXPECT_EQ(prompts.boxes.size(), 1u);
   EXPECT_TRUE(shell.folders.isEmpty());
   EXPECT_TRUE(QDir(Folder()).entryList({"*.xls"}).isEmpty());
@@ -289,7 +291,7 @@ TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
   // An empty list: not even the dialog.
   prompts.Clear();
   Search("no such payer");
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   EXPECT_TRUE(prompts.boxes.empty());
 
   // A file that cannot be made is reported; no success message, no folder.
@@ -297,7 +299,7 @@ TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
   prompts.Clear();
   const QString name = PathOf("missing folder/list.xls");
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(prompts.boxes[1].kind, "error");
   EXPECT_TRUE(prompts.boxes[1].text.startsWith("Cannot create file \"" + name + "\"."))
@@ -318,7 +320,7 @@ TEST_F(QueryExport, RecordsBeyondTheLastRowAreNotSilentlyDropped) {
   ASSERT_EQ(DemoDM->qwycx->RecordCount(), 65536);
   const QString name = PathOf("big.xls");
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   ASSERT_EQ(prompts.boxes.size(), 3u);
   EXPECT_EQ(prompts.boxes[1].text, "工作表最多容纳65535条记录，其余1条记录没有导出。");
   EXPECT_EQ(prompts.boxes[2].text, "数据导出完毕！");
@@ -349,7 +351,7 @@ TEST_F(QueryExport, LibreOfficeReadsEveryCellUnderAWesternLocale) {
   Search();
   const QString name = PathOf("list.xls");
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   ASSERT_EQ(prompts.LastText(), "数据导出完毕！");
   test::BiffSheet sheet = test::ReadBiff2(Read(name));
   ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
@@ -417,7 +419,7 @@ TEST_F(QueryExport, NeverReplacesTheProgramsOwnFiles) {
     SCOPED_TRACE(name.toStdString());
     prompts.Clear();
     prompts.answers = {name};
-    Click(page->ui.BitBtn8);
+    Click(Control<QPushButton>(page, "BitBtn8"));
     ASSERT_EQ(prompts.boxes.size(), 2u);
     EXPECT_EQ(prompts.boxes[1].kind, "message");
     EXPECT_TRUE(prompts.boxes[1].text.contains("不能")) << prompts.boxes[1].text.toStdString();
@@ -444,7 +446,7 @@ TEST_F(QueryExport, FullDiskKeepsTheOlderWorksheetAndNamesTheReason) {
   {
     test::ScopedFileSizeLimit limit(400);
     ASSERT_TRUE(limit.Ok());
-    Click(page->ui.BitBtn8);
+    Click(Control<QPushButton>(page, "BitBtn8"));
   }
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(prompts.boxes[1].kind, "error");
@@ -475,7 +477,7 @@ TEST_F(QueryExport, AReceiptGoneSinceTheSearchFailsTheExport) {
   }
   prompts.Clear();
   prompts.answers = {name};
-  Click(page->ui.BitBtn8);
+  Click(Control<QPushButton>(page, "BitBtn8"));
   ASSERT_EQ(prompts.boxes.size(), 2u)
       << prompts.Texts().join('|').toStdString();  // the file, the error
   EXPECT_EQ(prompts.boxes[1].kind, "error");
@@ -484,7 +486,7 @@ TEST_F(QueryExport, AReceiptGoneSinceTheSearchFailsTheExport) {
   EXPECT_TRUE(shell.folders.isEmpty());
 
   prompts.Clear();
-  QAbstractItemModel* grid = page->ui.DBGrid1->model();
+  QAbstractItemModel* grid = Control<TPackGrid>(page, "DBGrid1")->model();
   const int jkdw = DemoDM->qwycx->FieldNames().indexOf("jkdw");
   EXPECT_EQ(grid->data(grid->index(251, jkdw)).toString(), "单位249");
   EXPECT_EQ(grid->data(grid->index(252, jkdw)), QVariant());

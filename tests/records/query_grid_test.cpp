@@ -7,8 +7,10 @@
 #include <QStandardItemModel>
 
 #include "records/query_support.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 using test::OnModal;
 using test::Type;
 
@@ -25,7 +27,7 @@ class QueryGrid : public test::QueryFixture {
                   {"hjje", 1.5 * i}});
     Exec("commit");
   }
-  TPackGrid* Grid() const { return page->ui.DBGrid1; }
+  TPackGrid* Grid() const { return Control<TPackGrid>(page, "DBGrid1"); }
   QHeaderView* Titles() const { return Grid()->horizontalHeader(); }
   int Logical(const QString& field) const { return DemoDM->qwycx->FieldNames().indexOf(field); }
   int DigitsWidth(const QString& text) const {

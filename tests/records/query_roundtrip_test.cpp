@@ -10,8 +10,10 @@
 #include "records/loadreceipt.h"
 #include "records/query_support.h"
 #include "records/receiptcolumns.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 namespace {
 
@@ -78,9 +80,9 @@ class QueryRoundTrip : public test::QueryFixture {
     const int row = static_cast<int>(Listed().indexOf(xh));
     ASSERT_GE(row, 0);
     ClickRow(row);
-    Click(page->ui.BitBtn7);
-    ASSERT_EQ(entry->ui.Edit13->text(), QString::number(xh));
-    Click(entry->ui.BitBtn3);
+    Click(Control<QPushButton>(page, "BitBtn7"));
+    ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), QString::number(xh));
+    Click(Control<QPushButton>(entry, "BitBtn3"));
   }
 };
 
@@ -133,9 +135,11 @@ TEST_F(QueryRoundTrip, AReceiptSavedAgainUnchangedKeepsEveryColumn) {
   int xh = 100;
   for (const StoredCase& c : cases) AddReceipt(Receipt(++xh, c.columns));
   Exec("create table stored_before as select * from wy_djb");
-  entry->ui.ccbb1->setChecked(false);  // no print on save
+  Control<QCheckBox>(entry, "ccbb1")->setChecked(false);  // no print on save
   // The unit lists hold units of the collection items.
-  for (QComboBox* box : {entry->ui.ComboBox6, entry->ui.ComboBox11}) box->addItems({"吨", "次"});
+  for (QComboBox* box :
+       {Control<QComboBox>(entry, "ComboBox6"), Control<QComboBox>(entry, "ComboBox11")})
+    box->addItems({"吨", "次"});
 
   xh = 100;
   for (const StoredCase& c : cases) {
@@ -163,16 +167,16 @@ TEST_F(QueryRoundTrip, WhatTheOperatorChangesIsSavedAndNothingElse) {
                            {"hjje", 2.01},
                            {"je5", QVariant()}}));
   Exec("create table stored_before as select * from wy_djb");
-  entry->ui.ccbb1->setChecked(false);
+  Control<QCheckBox>(entry, "ccbb1")->setChecked(false);
 
   // The remark and the manual number retyped; the rest as stored.
   window->ActivatePage(page);
   Search();
   ClickRow(0);
-  Click(page->ui.BitBtn7);
-  test::Retype(entry->ui.Edit14, "new remark");
-  test::Retype(entry->ui.Edit2, "M-9");
-  Click(entry->ui.BitBtn3);
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  test::Retype(Control<QLineEdit>(entry, "Edit14"), "new remark");
+  test::Retype(Control<QLineEdit>(entry, "Edit2"), "M-9");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   EXPECT_EQ(ChangedColumns(201),
             (QStringList{"sddh: NULL -> 'M-9'", "bz: '备注' -> 'new remark'"}));
 
@@ -181,9 +185,9 @@ TEST_F(QueryRoundTrip, WhatTheOperatorChangesIsSavedAndNothingElse) {
   window->ActivatePage(page);
   Search();
   ClickRow(static_cast<int>(Listed().indexOf(202)));
-  Click(page->ui.BitBtn7);
-  test::Retype(entry->ui.Edit4, "2.005");
-  Click(entry->ui.BitBtn3);
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  test::Retype(Control<QLineEdit>(entry, "Edit4"), "2.005");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   EXPECT_EQ(ChangedColumns(202), (QStringList{"je2: 1.004 -> 2.0", "hjje: 2.01 -> 3.0"}));
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
 }
@@ -209,7 +213,7 @@ TEST_F(QueryRoundTrip, ALoadedReceiptIsPrintedWithItsStoredAmounts) {
   EXPECT_EQ(printed[0]["je2"].toDouble(), 1.004);
   EXPECT_EQ(printed[0]["je5"].toDouble(), 0.125);
   EXPECT_EQ(printed[0]["hjje"].toDouble(), 2.13);
-  EXPECT_EQ(entry->ui.Edit8->text(), "2.13");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit8")->text(), "2.13");
 }
 
 // Each delete removes the receipt the grid shows as current, and no other:
@@ -220,7 +224,7 @@ TEST_F(QueryRoundTrip, DeletesRemoveTheReceiptTheGridShowsAsCurrent) {
   for (int i = 1; i <= 300; ++i)
     AddReceipt(Receipt(i, {{"jkdw", i % 3 == 0 ? "上海交大" : "北京大学"}, {"hjje", 1.0 * i}}));
   Exec("commit");
-  TPackGrid* grid = page->ui.DBGrid1;
+  TPackGrid* grid = Control<TPackGrid>(page, "DBGrid1");
   auto shownCurrent = [&] {
     const QModelIndex at = grid->currentIndex();
     EXPECT_TRUE(at.isValid());
@@ -242,7 +246,7 @@ TEST_F(QueryRoundTrip, DeletesRemoveTheReceiptTheGridShowsAsCurrent) {
   auto pageDelete = [&] {
     const int xh = shownCurrent();
     prompts.answers = {true};
-    Click(page->ui.BitBtn34);
+    Click(Control<QPushButton>(page, "BitBtn34"));
     expectGone(xh);
   };
 
@@ -278,7 +282,7 @@ TEST_F(QueryRoundTrip, DeleteGoesByTheWholeKeyOfTheRow) {
   ASSERT_EQ(Listed(), (QList<qint64>{1, 2}));
   ClickRow(1);
   prompts.answers = {true};
-  Click(page->ui.BitBtn34);
+  Click(Control<QPushButton>(page, "BitBtn34"));
   EXPECT_EQ(Rows("select xh from wy_djb").size(), 1);
   EXPECT_EQ(Scalar("select xh from wy_djb").toInt(), 1);
 }
@@ -288,13 +292,13 @@ TEST_F(QueryRoundTrip, SavingALoadedReceiptReplacesItsOwnRowOnly) {
   // one taken with "修改" and saved again replaces itself, not its namesake.
   AddReceipt(Receipt(7, {{"jkdw", "甲单位"}, {"hjje", 10.0}}));
   AddReceipt(Receipt(7, {{"jkdw", "乙单位"}, {"bz", "第二张"}}));
-  entry->ui.ccbb1->setChecked(false);
+  Control<QCheckBox>(entry, "ccbb1")->setChecked(false);
   Search();
   ClickRow(1);
-  Click(page->ui.BitBtn7);
-  ASSERT_EQ(entry->ui.ComboBox1->currentText(), "乙单位");
-  test::Retype(entry->ui.Edit14, "改过");
-  Click(entry->ui.BitBtn3);
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  ASSERT_EQ(Control<QComboBox>(entry, "ComboBox1")->currentText(), "乙单位");
+  test::Retype(Control<QLineEdit>(entry, "Edit14"), "改过");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   const auto rows = Rows("select jkdw, bz from wy_djb where xh = 7 order by iid");
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0]["jkdw"].toString(), "甲单位");
@@ -309,16 +313,16 @@ TEST_F(QueryRoundTrip, ALoadedReceiptSavedTwiceIsStoredOnce) {
   // and saving it again replaces the row the first save wrote.
   AddReceipt(Receipt(8, {}));
   entry->OnPrintOnSave = [] { throw AppError("no printer"); };
-  entry->ui.ccbb1->setChecked(true);
+  Control<QCheckBox>(entry, "ccbb1")->setChecked(true);
   Search();
   ClickRow(0);
-  Click(page->ui.BitBtn7);
-  test::Retype(entry->ui.Edit14, "一");
-  Click(entry->ui.BitBtn3);
+  Click(Control<QPushButton>(page, "BitBtn7"));
+  test::Retype(Control<QLineEdit>(entry, "Edit14"), "一");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   EXPECT_EQ(prompts.LastText(), "no printer.");
-  ASSERT_EQ(entry->ui.Edit13->text(), "8");
-  test::Retype(entry->ui.Edit14, "二");
-  Click(entry->ui.BitBtn3);
+  ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "8");
+  test::Retype(Control<QLineEdit>(entry, "Edit14"), "二");
+  Click(Control<QPushButton>(entry, "BitBtn3"));
   const auto rows = Rows("select bz from wy_djb where xh = 8");
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["bz"].toString(), "二");

@@ -3,8 +3,10 @@
 #include <QMenu>
 
 #include "records/query_support.h"
+#include "support/controls.h"
 
 using namespace tessaly;
+using test::Control;
 
 class QuerySearch : public test::QueryFixture {
  protected:
@@ -65,7 +67,7 @@ TEST_F(QuerySearch, FiltersAndTheSumOfTotals) {
     Search(c.payer, c.number, c.from, c.to);
     SCOPED_TRACE(std::string(c.payer) + "|" + c.number + "|" + c.from + "|" + c.to);
     EXPECT_EQ(Listed(), c.listed);
-    EXPECT_EQ(page->ui.DBGrid1->model()->rowCount(), c.listed.size());
+    EXPECT_EQ(Control<TPackGrid>(page, "DBGrid1")->model()->rowCount(), c.listed.size());
     EXPECT_EQ(SumPanel(), c.sum);
   }
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
@@ -140,7 +142,7 @@ TEST_F(QuerySearch, DateThatDoesNotReadEmptiesTheListAndKeepsTheSum) {
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "error");
   EXPECT_EQ(prompts.boxes[0].text, "'2024-02-30' is not a valid date and time.");
-  EXPECT_EQ(page->ui.DBGrid1->model()->rowCount(), 0);
+  EXPECT_EQ(Control<TPackGrid>(page, "DBGrid1")->model()->rowCount(), 0);
   EXPECT_FALSE(DemoDM->qwycx->Active());
   EXPECT_EQ(SumPanel(), "36.75");
   // The next search starts afresh.
@@ -160,33 +162,34 @@ TEST_F(QuerySearch, TurningToThePageListsWithoutTheTextFiltersAndKeepsTheSum) {
 }
 
 TEST_F(QuerySearch, DateButtonsShowWhileTheirBoxHasTheFocus) {
-  auto& f = page->ui;
-  EXPECT_FALSE(f.BitBtn18->isVisible());
-  EXPECT_FALSE(f.BitBtn19->isVisible());
-  f.Edit17->setFocus();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.BitBtn18->isVisible(); }, 1000));
-  QTest::keyClick(f.Edit17, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), f.Edit18);
-  EXPECT_FALSE(f.BitBtn18->isVisible());
-  EXPECT_TRUE(f.BitBtn19->isVisible());
+  EXPECT_FALSE(Control<QPushButton>(page, "BitBtn18")->isVisible());
+  EXPECT_FALSE(Control<QPushButton>(page, "BitBtn19")->isVisible());
+  Control<QLineEdit>(page, "Edit17")->setFocus();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Control<QPushButton>(page, "BitBtn18")->isVisible(); }, 1000));
+  QTest::keyClick(Control<QLineEdit>(page, "Edit17"), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>(page, "Edit18"));
+  EXPECT_FALSE(Control<QPushButton>(page, "BitBtn18")->isVisible());
+  EXPECT_TRUE(Control<QPushButton>(page, "BitBtn19")->isVisible());
 
   // A pick in the from-date writes it and moves on to the to-date.
-  f.Edit17->setFocus();
+  Control<QLineEdit>(page, "Edit17")->setFocus();
   test::OnModal([](QDialog* d) {
     auto* ok = d->findChild<QPushButton*>("okBtn");
     ASSERT_TRUE(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
   });
-  Click(f.BitBtn18);
-  EXPECT_EQ(f.Edit17->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-  EXPECT_EQ(window->focusWidget(), f.Edit18);
+  Click(Control<QPushButton>(page, "BitBtn18"));
+  EXPECT_EQ(Control<QLineEdit>(page, "Edit17")->text(),
+            QDate::currentDate().toString("yyyy-MM-dd"));
+  EXPECT_EQ(window->focusWidget(), Control<QLineEdit>(page, "Edit18"));
 }
 
 TEST_F(QuerySearch, BatchButtonPopsTheMenuUpAtTheMousePointer) {
   QMenu* menu = page->popdy;
   QCursor::setPos(window->mapToGlobal(QPoint(300, 200)));
-  page->ui.BitBtn38->setFocus();
-  QTest::keyClick(page->ui.BitBtn38, Qt::Key_Space);  // from the keyboard
+  Control<QPushButton>(page, "BitBtn38")->setFocus();
+  QTest::keyClick(Control<QPushButton>(page, "BitBtn38"), Qt::Key_Space);  // from the keyboard
   ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000));
   EXPECT_EQ(menu->pos(), QCursor::pos());
   EXPECT_EQ(menu->actions(), (QList<QAction*>{page->MenuItem1, page->MenuItem2, page->MenuItem3}));

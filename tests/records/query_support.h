@@ -8,6 +8,7 @@
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 #include "support/mainwindow.h"
 
 namespace tessaly::test {
@@ -45,16 +46,17 @@ class QueryFixture : public MainWindowFixture {
   // Types the four filters (an empty text empties the box) and clicks "查询".
   void Search(const QString& payer = {}, const QString& number = {}, const QString& from = {},
               const QString& to = {}) {
-    auto& f = page->ui;
-    const std::pair<QLineEdit*, QString> boxes[] = {
-        {f.Edit15, payer}, {f.Edit16, number}, {f.Edit17, from}, {f.Edit18, to}};
+    const std::pair<QLineEdit*, QString> boxes[] = {{Control<QLineEdit>(page, "Edit15"), payer},
+                                                    {Control<QLineEdit>(page, "Edit16"), number},
+                                                    {Control<QLineEdit>(page, "Edit17"), from},
+                                                    {Control<QLineEdit>(page, "Edit18"), to}};
     for (const auto& [box, text] : boxes) {
       box->setFocus();
       box->selectAll();
       QTest::keyClick(box, Qt::Key_Delete);
       Type(box, text);
     }
-    Click(f.BitBtn6);
+    Click(Control<QPushButton>(page, "BitBtn6"));
   }
 
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -71,14 +73,14 @@ class QueryFixture : public MainWindowFixture {
 
   // Clicks the grid cell of a list row in the column of field.
   void ClickRow(int row, const QString& field = "jkdw") {
-    TPackGrid* grid = page->ui.DBGrid1;
+    TPackGrid* grid = Control<TPackGrid>(page, "DBGrid1");
     int col = DemoDM->qwycx->FieldNames().indexOf(field);
     QModelIndex idx = grid->model()->index(row, col);
     grid->scrollTo(idx);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(idx).center());
   }
 
-  QString SumPanel() const { return page->ui.ssbb2Panel1->text(); }
+  QString SumPanel() const { return Control<QLabel>(page, "ssbb2Panel1")->text(); }
 
   TQueryPage* page = nullptr;
   TEntryPage* entry = nullptr;

@@ -10,15 +10,17 @@
 #include "frame/datamod.h"
 #include "platform/handler.h"
 #include "records/query_support.h"
+#include "support/controls.h"
 #include "support/damagedstore.h"
 
 using namespace tessaly;
+using test::Control;
 
 class StoreHeld : public test::QueryFixture {
  protected:
   void SetUp() override {
     QueryFixture::SetUp();
-    entry->ui.ccbb1->setChecked(false);  // no print on save
+    Control<QCheckBox>(entry, "ccbb1")->setChecked(false);  // no print on save
   }
   void TearDown() override {
     Release();
@@ -50,17 +52,16 @@ class StoreHeld : public test::QueryFixture {
   }
 
   void TypeReceipt(const QString& payer) {
-    auto& u = entry->ui;
-    u.ComboBox1->setFocus();
-    u.ComboBox1->setEditText(QString());
-    test::Type(u.ComboBox1, payer);
-    test::Retype(u.Edit1, "2024-03-02");
-    test::Retype(u.Edit25, "水费");
-    test::Retype(u.Edit29, "3");
-    test::Retype(u.Edit33, "2.5");
+    Control<QComboBox>(entry, "ComboBox1")->setFocus();
+    Control<QComboBox>(entry, "ComboBox1")->setEditText(QString());
+    test::Type(Control<QComboBox>(entry, "ComboBox1"), payer);
+    test::Retype(Control<QLineEdit>(entry, "Edit1"), "2024-03-02");
+    test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
+    test::Retype(Control<QLineEdit>(entry, "Edit29"), "3");
+    test::Retype(Control<QLineEdit>(entry, "Edit33"), "2.5");
   }
-  void ClickSave() { QTest::mouseClick(entry->ui.BitBtn3, Qt::LeftButton); }
-  void ClickNew() { QTest::mouseClick(entry->ui.BitBtn1, Qt::LeftButton); }
+  void ClickSave() { QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton); }
+  void ClickNew() { QTest::mouseClick(Control<QPushButton>(entry, "BitBtn1"), Qt::LeftButton); }
   // Number, payer and total of every stored receipt.
   QStringList Stored() {
     QStringList out;
@@ -94,8 +95,8 @@ TEST_F(StoreHeld, NewReceiptThatGetsNoNumberNeverReplacesAStoredOne) {
   ClickTab(1);
   Search();
   ClickRow(0);
-  Click(page->ui.BitBtn7);  // 修改: receipt 1 on the entry page
-  ASSERT_EQ(entry->ui.Edit13->text(), "1");
+  Click(Control<QPushButton>(page, "BitBtn7"));  // 修改: receipt 1 on the entry page
+  ASSERT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "1");
   prompts.Clear();
 
   Hold("begin exclusive");
@@ -103,7 +104,7 @@ TEST_F(StoreHeld, NewReceiptThatGetsNoNumberNeverReplacesAStoredOne) {
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].kind, "error");
   EXPECT_EQ(prompts.boxes[0].text, "database is locked.");
-  EXPECT_EQ(entry->ui.Edit13->text(), "");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "");
   Release();
 
   // The operator types the next receipt over the page and saves.
@@ -116,7 +117,7 @@ TEST_F(StoreHeld, NewReceiptThatGetsNoNumberNeverReplacesAStoredOne) {
   // "新" once the store is free again gives it the next number.
   prompts.Clear();
   ClickNew();
-  EXPECT_EQ(entry->ui.Edit13->text(), "3");
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "3");
   TypeReceipt("丙单位");
   ClickSave();
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
@@ -138,7 +139,7 @@ TEST_F(StoreHeld, ListReadWaitsOncePerBlockAndSaysWhyOnce) {
   ClickTab(1);
   Search();
   ASSERT_EQ(Listed().size(), 1000);  // every row read once, the blocks kept
-  TPackGrid* grid = page->ui.DBGrid1;
+  TPackGrid* grid = Control<TPackGrid>(page, "DBGrid1");
   const int jkdw = static_cast<int>(DemoDM->qwycx->FieldNames().indexOf("jkdw"));
   // Reopened, the list holds only its keys again; the first rows are shown.
   Search();

@@ -10,9 +10,11 @@
 #include "frame/backup.h"
 #include "records/backuppage.h"
 #include "records/zxbz.h"
+#include "support/controls.h"
 
 using namespace tessaly;
 using test::Activate;
+using test::Control;
 using test::OnModal;
 
 namespace {
@@ -43,17 +45,17 @@ TEST_F(BackupPage, SupportDialogOpensEachLinkAndStaysOpen) {
     ASSERT_TRUE(dialog);
     sameAsGlobal = Formzxbz == dialog;
     caption = dialog->windowTitle();
-    QTest::mouseClick(dialog->ui.BitBtn1, Qt::LeftButton);
-    QTest::mouseClick(dialog->ui.BitBtn2, Qt::LeftButton);
-    QTest::mouseClick(dialog->ui.Label17, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QLabel>(dialog, "Label17"), Qt::LeftButton);
     // A press that is released elsewhere opens nothing.
-    QTest::mousePress(dialog->ui.Label17, Qt::LeftButton);
-    QTest::mouseRelease(dialog->ui.Label17, Qt::LeftButton, {}, QPoint(-20, -20));
+    QTest::mousePress(Control<QLabel>(dialog, "Label17"), Qt::LeftButton);
+    QTest::mouseRelease(Control<QLabel>(dialog, "Label17"), Qt::LeftButton, {}, QPoint(-20, -20));
     openedWhileShown = shell.urls;
     openAfterLinks = dialog->isVisible();
-    QTest::mouseClick(dialog->ui.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BitBtn3"), Qt::LeftButton);
   });
-  QTest::mouseClick(page->ui.BitBtn26, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn26"), Qt::LeftButton);
 
   EXPECT_EQ(caption, "在线技术支持");
   EXPECT_TRUE(sameAsGlobal);
@@ -69,13 +71,16 @@ TEST_F(BackupPage, SupportDialogShowsTheContacts) {
   QStringList texts;
   OnModal([&](QDialog* d) {
     auto* dialog = qobject_cast<TFormzxbz*>(d);
-    for (QLabel* l : {dialog->ui.Label2, dialog->ui.Label3, dialog->ui.Label4, dialog->ui.Label5,
-                      dialog->ui.Label17})
+    for (QLabel* l : {Control<QLabel>(dialog, "Label2"), Control<QLabel>(dialog, "Label3"),
+                      Control<QLabel>(dialog, "Label4"), Control<QLabel>(dialog, "Label5"),
+                      Control<QLabel>(dialog, "Label17")})
       texts << l->text();
-    texts << dialog->ui.BitBtn1->text() << dialog->ui.BitBtn2->text() << dialog->ui.BitBtn3->text();
+    texts << Control<QPushButton>(dialog, "BitBtn1")->text()
+          << Control<QPushButton>(dialog, "BitBtn2")->text()
+          << Control<QPushButton>(dialog, "BitBtn3")->text();
     dialog->close();
   });
-  QTest::mouseClick(page->ui.BitBtn26, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "BitBtn26"), Qt::LeftButton);
   const TSupportContacts& c = SupportContacts();
   ASSERT_EQ(texts.size(), 8);
   EXPECT_TRUE(texts[0].contains(c.chat1));
@@ -91,9 +96,9 @@ TEST_F(BackupPage, BackupButtonCopiesTheStoreAndReportsTheCycledConnection) {
   bool sameAsGlobal = false;
   OnModal([&](QDialog* d) {
     sameAsGlobal = Formxtbf == d;
-    QTest::mouseClick(qobject_cast<TFormxtbf*>(d)->ui.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(qobject_cast<TFormxtbf*>(d), "BitBtn1"), Qt::LeftButton);
   });
-  QTest::mouseClick(page->ui.SpeedButton36, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "SpeedButton36"), Qt::LeftButton);
   EXPECT_TRUE(sameAsGlobal);
   EXPECT_EQ(Formxtbf, nullptr);
   EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
@@ -105,9 +110,9 @@ TEST_F(BackupPage, BackupButtonCopiesTheStoreAndReportsTheCycledConnection) {
 
   // Closed without a backup: the connection was never touched.
   OnModal([&](QDialog* d) {
-    QTest::mouseClick(qobject_cast<TFormxtbf*>(d)->ui.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(qobject_cast<TFormxtbf*>(d), "BitBtn3"), Qt::LeftButton);
   });
-  QTest::mouseClick(page->ui.SpeedButton36, Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(page, "SpeedButton36"), Qt::LeftButton);
   EXPECT_EQ(afterBackup, 1);
 }
 

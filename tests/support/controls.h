@@ -4,6 +4,7 @@
 // the object name it carries, never through the window's generated form.
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,12 @@ T* Control(const QObject* window, const char* name) {
     throw std::logic_error(std::string(found.isEmpty() ? "no" : "more than one") + " control \"" +
                            name + "\" of the asked kind in " + window->objectName().toStdString());
   return found.front();
+}
+
+// The same for a window a fixture owns.
+template <class T = QObject, class W>
+T* Control(const std::unique_ptr<W>& window, const char* name) {
+  return Control<T>(window.get(), name);
 }
 
 }  // namespace tessaly::test

@@ -9,6 +9,7 @@
 
 #include "app/formmain.h"
 #include "frame/dl.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 namespace tessaly::test {
@@ -29,14 +30,14 @@ class MainWindowFixture : public ProgramFolderFixture {
     window->ConnectDataModule();
     Formdl = new TFormdl(window.get());
     QTimer::singleShot(0, Formdl, [=, this] {
-      preselected = Formdl->ui.ComboBox1->currentText();
+      preselected = Control<QComboBox>(Formdl, "ComboBox1")->currentText();
       if (quit) {
-        QTest::mouseClick(Formdl->ui.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(Formdl, "BitBtn2"), Qt::LeftButton);
         return;
       }
-      Formdl->ui.ComboBox1->setEditText(number);
-      QTest::keyClicks(Formdl->ui.Edit1, password);
-      QTest::keyClick(Formdl->ui.Edit1, Qt::Key_Return);
+      Control<QComboBox>(Formdl, "ComboBox1")->setEditText(number);
+      QTest::keyClicks(Control<QLineEdit>(Formdl, "Edit1"), password);
+      QTest::keyClick(Control<QLineEdit>(Formdl, "Edit1"), Qt::Key_Return);
     });
     window->show();
   }

@@ -25,6 +25,7 @@
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
+#include "support/controls.h"
 #include "support/fulldisk.h"
 #include "support/mainwindow.h"
 
@@ -186,8 +187,8 @@ TEST_F(PreviewOfBatch, SavedPagesLoadBackAsComposedWithoutTheReceipts) {
   Exec("delete from wy_djb");
   ClickTab(0);
   TEntryPage* entry = window->TabSheet1;
-  entry->ui.ComboBox1->setFocus();
-  test::Type(entry->ui.ComboBox1, QStringLiteral("另一单位"));
+  test::Control<QComboBox>(entry, "ComboBox1")->setFocus();
+  test::Type(test::Control<QComboBox>(entry, "ComboBox1"), QStringLiteral("另一单位"));
 
   QString pdf = PathOf("loaded.pdf");
   PdfFilePrinting printing(pdf);
@@ -198,7 +199,8 @@ TEST_F(PreviewOfBatch, SavedPagesLoadBackAsComposedWithoutTheReceipts) {
   prompts.Clear();
   prompts.answers.push_back(file);
   WithPreview(
-      window->rmkdst, [&] { QTest::mouseClick(entry->ui.BitBtn2, Qt::LeftButton); },
+      window->rmkdst,
+      [&] { QTest::mouseClick(test::Control<QPushButton>(entry, "BitBtn2"), Qt::LeftButton); },
       [&](TReportPreview* preview) {
         navigator << preview->PageText();
         Click(preview, "btnLoad");
