@@ -13,6 +13,7 @@
 #include "frame/dbgrid.h"
 #include "output/report/report.h"
 #include "platform/textformat.h"
+#include "records/biff2_reader.h"
 #include "records/masterpage.h"
 #include "records/query_support.h"
 #include "support/controls.h"
@@ -386,4 +387,37 @@ TEST_F(StaleList, BatchRunsPrintAndWriteTheChangedReceiptAsStored) {
   EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 999}, {3, 103}}));
   // Once the run has ended the other program's change goes through.
   Other("update wy_djb set je1 = 888, hjje = 888 where xh = 3");
+}
+
+// The export reads the listed rows from the store as it writes them: a
+// receipt another program changed after the list was painted goes into the
+// worksheet with its stored amount, and one it deleted stops the export.
+TEST_F(StaleList, ExportWritesWhatTheStoreHoldsNow) {
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3}));  // the rows are read
+  test::Control<QAbstractItemView>(page, "DBGrid1")->viewport()->repaint();
+  Other("update wy_djb set je1 = 999, hjje = 999 where xh = 2");
+  const QString name = PathOf("list.xls");
+  prompts.answers = {name};
+  Click(test::Control<QAbstractButton>(page, "BitBtn8"));
+  QTest::qWait(0);
+  EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const test::BiffSheet sheet = test::ReadBiff2(file.readAll());
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  QList<double> numbers;
+  for (const test::BiffCell& cell : sheet.cells) numbers << cell.number;
+  EXPECT_TRUE(numbers.contains(999));
+  EXPECT_FALSE(numbers.contains(102));
+
+  Other("delete from wy_djb where xh = 3");
+  const QString second = PathOf("list2.xls");
+  prompts.answers = {second};
+  prompts.Clear();
+  Click(test::Control<QAbstractButton>(page, "BitBtn8"));
+  QTest::qWait(0);
+  EXPECT_TRUE(Shown(ListMessage(3))) << prompts.Texts().join('|').toStdString();
+  EXPECT_FALSE(Shown("数据导出完毕！"));
+  EXPECT_FALSE(QFile::exists(second));
 }
