@@ -264,6 +264,7 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
       out + "../" + kDatabaseFile,
       out + "tpl/st.rmf",
       out + "ini-up.rpp",
+      out + "tpl/../" + kDatabaseFile,  // tpl/.. is the program folder
   };
   const QStringList exports = {store, out + "trap.jpg", out + "ini-link.jpg"};
   for (const QString& name : saves + exports) prompts.answers.push_back(name);
