@@ -16,20 +16,22 @@ namespace tessaly {
 
 namespace {
 
-QString Absolute(const QString& path) {
-  return QDir::cleanPath(QDir(ProgramDir()).absoluteFilePath(path));
-}
+// Not cleaned: "link/.." leads to the folder above the link's target, as the
+// system resolves it when the file is written, not to the link's own folder.
+QString Absolute(const QString& path) { return QDir(ProgramDir()).absoluteFilePath(path); }
 
 // The file a path leads to: links resolved, for a file that does not exist
 // yet those of its folder.
 QString RealPath(const QString& path) {
-  const QFileInfo info(Absolute(path));
+  const QString absolute = Absolute(path);
+  const QFileInfo info(absolute);
   const QString real = info.canonicalFilePath();
   if (!real.isEmpty()) return real;
   // A link whose target does not exist yet would be written through.
   if (info.isSymLink()) return RealPath(info.symLinkTarget());
-  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-  return folder.isEmpty() ? info.absoluteFilePath() : folder + '/' + info.fileName();
+  const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+  const QString folder = QFileInfo(absolute.left(slash + 1)).canonicalFilePath();
+  return folder.isEmpty() ? QDir::cleanPath(absolute) : folder + absolute.mid(slash);
 }
 
 // Two names of one existing file (a hard link has a path of its own).

@@ -169,6 +169,24 @@ TEST_F(SingleProgram, SecondProgramOnTheSameStoreFromAnotherFolderDoesNotStart) 
   EXPECT_EQ(later.process->state(), QProcess::Running);
 }
 
+// The same, with the store reached through a link to this program's folder.
+TEST_F(SingleProgram, SecondProgramOnTheStoreThroughALinkedFolderDoesNotStart) {
+  Run& first = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
+      << first.errors.toStdString();
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  const QString linkedFolder = other.filePath("folder");
+  ASSERT_TRUE(QFile::link(Folder(), linkedFolder));
+  const QString program = other.filePath("second/tessaly");
+  ASSERT_TRUE(QDir().mkpath(other.filePath("second")));
+  ASSERT_TRUE(QFile::copy(PathOf("tessaly"), program));
+  ASSERT_TRUE(
+      QFile::link(linkedFolder + "/" + kDatabaseFile, other.filePath("second/") + kDatabaseFile));
+
+  ExpectStaysOutOfTheSameStore(Start({}, program), other.filePath("second"), first);
+}
+
 // Another program folder whose store is a hard link of this folder's store:
 // the same file under a path of its own.  Its program stays out while this
 // one runs, so the two cannot hand out the same receipt numbers.

@@ -13,6 +13,7 @@
 #include "frame/dbgrid.h"
 #include "output/report/report.h"
 #include "platform/textformat.h"
+#include "records/biff2_reader.h"
 #include "records/masterpage.h"
 #include "records/query_support.h"
 #include "support/controls.h"
@@ -318,4 +319,107 @@ TEST_F(StaleList, AnotherProgramWaitsForABatchRunToDelete) {
   }
   EXPECT_EQ(previews, 1);
   EXPECT_TRUE(QFile::exists(BatchPdf()));
+}
+
+// Another program changes receipt 2 after the list was painted, and tries to
+// change receipt 3 while the batch PDF runs: both runs put receipt 2 on paper
+// and into the PDF with the store's new amount, and receipt 3 as the store
+// holds it throughout; the change during the run waits until the run ends.
+TEST_F(StaleList, BatchRunsPrintAndWriteTheChangedReceiptAsStored) {
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3}));  // the rows are read
+  test::Control<QAbstractItemView>(page, "DBGrid1")->viewport()->repaint();
+  Other("update wy_djb set je1 = 999, hjje = 999 where xh = 2");
+
+  // Per composed receipt: its number and whether its page shows the capital
+  // digits of 999 (玖) and of 102 or 103 (壹).
+  struct Page {
+    qint64 xh;
+    bool nine, one;
+  };
+  QList<Page> pages;
+  auto composed = QObject::connect(window->rmkdst, &TReport::PagesComposed, [&](int n) {
+    const auto printed = Rows("select xh from wy_djb_bb order by rowid");
+    ASSERT_EQ(printed.size(), n);
+    for (int i = 0; i < n; ++i)
+      pages << Page{printed[i]["xh"].toLongLong(), window->rmkdst->Pages().PageHasText(i, "玖"),
+                    window->rmkdst->Pages().PageHasText(i, "壹")};
+  });
+  auto expectPages = [&] {
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const Page& p = pages[i];
+      SCOPED_TRACE(p.xh);
+      EXPECT_EQ(p.xh, i + 1);
+      EXPECT_EQ(p.nine, p.xh == 2);
+      EXPECT_EQ(p.one, p.xh != 2);
+    }
+  };
+
+  // The batch print: one preview of three pages.
+  prompts.Clear();
+  page->MenuItem1->trigger();
+  QTest::qWait(0);
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.Texts().join('|').toStdString();
+  ExpectPrintTableAsStored();
+  expectPages();
+
+  // The batch PDF, with another program changing receipt 3 meanwhile.
+  pages.clear();
+  bool tried = false, refused = false;
+  auto changeThree = [&](const QString& xh) {
+    if (xh != "1" || tried) return;
+    tried = true;
+    QSqlQuery q(QSqlDatabase::database(kOther, false));
+    refused = !q.exec("update wy_djb set je1 = 888, hjje = 888 where xh = 3");
+  };
+  auto hook = QObject::connect(test::Control<QLineEdit>(entry, "Edit13"), &QLineEdit::textChanged,
+                               changeThree);
+  page->MenuItem3->trigger();
+  QObject::disconnect(hook);
+  QObject::disconnect(composed);
+  QTest::qWait(0);
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.Texts().join('|').toStdString();
+  EXPECT_TRUE(QFile::exists(BatchPdf()));
+  ExpectPrintTableAsStored();
+  expectPages();
+  EXPECT_EQ(Stored(), (QList<QPair<qint64, double>>{{1, 101}, {2, 999}, {3, 103}}));
+  // Once the run has ended the other program's change goes through.
+  Other("update wy_djb set je1 = 888, hjje = 888 where xh = 3");
+}
+
+// The export reads the listed rows from the store as it writes them: a
+// receipt another program changed after the list was painted goes into the
+// worksheet with its stored amount, and one it deleted stops the export.
+TEST_F(StaleList, ExportWritesWhatTheStoreHoldsNow) {
+  Search();
+  ASSERT_EQ(Listed(), (QList<qint64>{1, 2, 3}));  // the rows are read
+  test::Control<QAbstractItemView>(page, "DBGrid1")->viewport()->repaint();
+  Other("update wy_djb set je1 = 999, hjje = 999 where xh = 2");
+  const QString name = PathOf("list.xls");
+  prompts.answers = {name};
+  Click(test::Control<QAbstractButton>(page, "BitBtn8"));
+  QTest::qWait(0);
+  EXPECT_EQ(prompts.LastText(), "数据导出完毕！");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const test::BiffSheet sheet = test::ReadBiff2(file.readAll());
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  QList<double> numbers;
+  for (const test::BiffCell& cell : sheet.cells) numbers << cell.number;
+  EXPECT_TRUE(numbers.contains(999));
+  EXPECT_FALSE(numbers.contains(102));
+
+  Other("delete from wy_djb where xh = 3");
+  const QString second = PathOf("list2.xls");
+  prompts.answers = {second};
+  prompts.Clear();
+  Click(test::Control<QAbstractButton>(page, "BitBtn8"));
+  QTest::qWait(0);
+  EXPECT_TRUE(Shown(ListMessage(3))) << prompts.Texts().join('|').toStdString();
+  EXPECT_FALSE(Shown("数据导出完毕！"));
+  EXPECT_FALSE(QFile::exists(second));
 }

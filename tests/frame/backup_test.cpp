@@ -189,11 +189,13 @@ TEST_F(Backup, RefusalsLeaveTheConnectionAndTheStoreAlone) {
   } cases[] = {
       {Folder(), "备份路径不对，不能备份！"},
       {Folder() + "sub/..", "备份路径不对，不能备份！"},
+      {PathOf("self"), "备份路径不对，不能备份！"},  // a link to the program folder
       {PathOf("missing/deeper"), "路径不存在，不能备份！"},
       {outside + "/child", "路径不存在，不能备份！"},
       {"", "路径不存在，不能备份！"},
   };
   QDir(Folder()).mkdir("sub");
+  ASSERT_TRUE(QFile::link(Folder(), PathOf("self")));
   for (const Case& c : cases) {
     prompts.Clear();
     // An open list shows whether the connection was closed meanwhile.

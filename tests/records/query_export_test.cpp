@@ -410,10 +410,16 @@ TEST_F(QueryExport, NeverReplacesTheProgramsOwnFiles) {
   QDir().mkpath(PathOf("out"));
   ASSERT_TRUE(QFile::link(PathOf(kDatabaseFile), PathOf("out/store-link.xls")));
   ASSERT_TRUE(QFile::link(PathOf("report"), PathOf("out/tpl")));
+  // The settings file, by way of out/tpl/.., which is the program folder.
+  const QString iniUp = PathOf("out/tpl/../") + QFileInfo(GlobalSettings->IniPath).fileName();
   const QString chosen[] = {
-      PathOf(kDatabaseFile),        GlobalSettings->IniPath,
-      PathOf("report/st.rmf"),      PathOf("out/../") + kDatabaseFile,
-      PathOf("out/store-link.xls"), PathOf("out/tpl/st.rmf"),
+      PathOf(kDatabaseFile),
+      GlobalSettings->IniPath,
+      PathOf("report/st.rmf"),
+      PathOf("out/../") + kDatabaseFile,
+      PathOf("out/store-link.xls"),
+      PathOf("out/tpl/st.rmf"),
+      iniUp,
   };
   for (const QString& name : chosen) {
     SCOPED_TRACE(name.toStdString());

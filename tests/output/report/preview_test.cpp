@@ -252,6 +252,9 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
       0);
   ASSERT_TRUE(QFile::link(PathOf("report"), out + "tpl"));
   ASSERT_TRUE(QFile::link(GlobalSettings->IniPath, out + "trap0003.jpg"));  // page 3 of trap.jpg
+  ASSERT_TRUE(QFile::link(GlobalSettings->IniPath, out + "ini-link.jpg"));
+  const QByteArray iniUp = QFile::encodeName("../" + QFileInfo(GlobalSettings->IniPath).fileName());
+  ASSERT_EQ(::symlink(iniUp.constData(), QFile::encodeName(out + "ini-up.rpp").constData()), 0);
   const QStringList saves = {
       store,
       GlobalSettings->IniPath,
@@ -262,8 +265,10 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
       out + "hard.rpp",
       out + "../" + kDatabaseFile,
       out + "tpl/st.rmf",
+      out + "ini-up.rpp",
+      out + "tpl/../" + kDatabaseFile,  // tpl/.. is the program folder
   };
-  const QStringList exports = {store, out + "trap.jpg"};
+  const QStringList exports = {store, out + "trap.jpg", out + "ini-link.jpg"};
   for (const QString& name : saves + exports) prompts.answers.push_back(name);
   BatchPreview([&](TReportPreview* preview) {
     // As the batch left them (its print table, the names of its last receipt).
@@ -289,7 +294,8 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
   EXPECT_FALSE(QFileInfo::exists(store + "-journal"));
   QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System);
   left.sort();
-  EXPECT_EQ(left, (QStringList{"hard.rpp", "store-link.rpp", "trap0003.jpg"}));
+  EXPECT_EQ(left, (QStringList{"hard.rpp", "ini-link.jpg", "ini-up.rpp", "store-link.rpp",
+                               "trap0003.jpg"}));
   EXPECT_TRUE(QFileInfo(out + "store-link.rpp").isSymLink());
   EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 4);
 
