@@ -367,12 +367,10 @@ void TPackGrid::FindDialog() {
   layout->addLayout(line);
   layout->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  connect(next, &QPushButton::clicked, &dialog, [this, box] {
-    RunHandler([this, box] {
-      if (box->text().isEmpty()) return;
-      if (!FindNext(box->text()))
-        CurrentPrompts().Message(QStringLiteral("未找到“%1”。").arg(box->text()));
-    });
+  Wire(next, &QPushButton::clicked, &dialog, [this, box] {
+    if (box->text().isEmpty()) return;
+    if (!FindNext(box->text()))
+      CurrentPrompts().Message(QStringLiteral("未找到“%1”。").arg(box->text()));
   });
   dialog.exec();
 }
