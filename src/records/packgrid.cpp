@@ -168,9 +168,8 @@ TPackGrid::TPackGrid(QWidget* parent) : TDBGrid(parent) {
   setHorizontalHeader(titles_);
   setSortingEnabled(false);
 
-  connect(titles_, &QHeaderView::sectionClicked, this, [this](int logical) {
-    RunHandler([this, logical] { ToggleSortMarker(FieldOf(logical)); });
-  });
+  Wire(titles_, &QHeaderView::sectionClicked, this,
+       [this](int logical) { ToggleSortMarker(FieldOf(logical)); });
   connect(titles_, &QHeaderView::sectionResized, this, [this] { TakeOperatorLayout(); });
   connect(titles_, &QHeaderView::sectionMoved, this, [this] { TakeOperatorLayout(); });
 }
