@@ -19,6 +19,7 @@
 #include "records/entrypage.h"
 #include "records/loadreceipt.h"
 #include "records/receipt.h"
+#include "records/receiptcolumns.h"
 
 namespace tessaly {
 namespace {
@@ -104,8 +105,17 @@ void SetNumberOrEmpty(TParam& p, const QString& text) {
     p.SetFloat(v);
 }
 
-// The first of the amount texts (je1..je4, hjje, je5) the digit cells cannot
-// show, in the "0.00" form; empty when all fit.
+// The receipt table's amount columns with digit cells, in its order: je1..je4,
+// hjje, je5.
+std::vector<const TReceiptColumn*> AmountColumns() {
+  std::vector<const TReceiptColumn*> amounts;
+  for (const TReceiptColumn& c : ReceiptColumns())
+    if (c.value == TReceiptValue::Amount || c.value == TReceiptValue::Total) amounts.push_back(&c);
+  return amounts;
+}
+
+// The first of the amount texts (in AmountColumns() order) the digit cells
+// cannot show, in the "0.00" form; empty when all fit.
 QString AmountBeyondTheForm(const QStringList& texts) {
   for (const QString& text : texts) {
     long double v = 0;
@@ -165,8 +175,7 @@ void TReceiptPrint::print2Click() {
 
 void TReceiptPrint::CheckAmountsFit(const TReceipt& receipt) {
   QStringList texts;
-  for (size_t i = 0; i < 4; ++i) texts << receipt.items[i].amount;
-  texts << receipt.total << receipt.items[4].amount;
+  for (const TReceiptColumn* c : AmountColumns()) texts << c->Text(receipt);
   const QString beyond = AmountBeyondTheForm(texts);
   if (!beyond.isEmpty()) RefuseAmount(receipt.number, beyond);
 }
@@ -183,8 +192,7 @@ void TReceiptPrint::CheckListAmountsFit() {
   };
   const int xh = column("xh");
   std::vector<int> amounts;
-  for (const char* name : {"je1", "je2", "je3", "je4", "hjje", "je5"})
-    amounts.push_back(column(name));
+  for (const TReceiptColumn* c : AmountColumns()) amounts.push_back(column(c->name));
   for (int row = 0; row < list->RecordCount(); ++row) {
     QStringList texts;
     for (int c : amounts) texts << (c < 0 ? QString() : DisplayText(names[c], list->Value(row, c)));

@@ -37,8 +37,8 @@ bool RunHandler(const std::function<void()>& fn);
 // RunHandler, so a stop ends it quietly and an error reaches the default
 // error dialog.  handler is a member function of receiver taking no
 // arguments (Wire(ui.BitBtn1, &QPushButton::clicked, this,
-// &TEntryPage::BitBtn1Click)), or a callable taking none that names the
-// handler it runs.  The signal's own arguments are not passed on.
+// &TEntryPage::BitBtn1Click)), or a callable that names the handler it runs,
+// taking the signal's arguments (a clicked title's section) or none.
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection Wire(Sender* sender, Signal signal, Receiver* receiver, Handler handler) {
   if constexpr (std::is_member_function_pointer_v<Handler>) {
@@ -46,7 +46,12 @@ QMetaObject::Connection Wire(Sender* sender, Signal signal, Receiver* receiver, 
       RunHandler([receiver, handler] { (receiver->*handler)(); });
     });
   } else {
-    return QObject::connect(sender, signal, receiver, [handler] { RunHandler(handler); });
+    return QObject::connect(
+        sender, signal, receiver,
+        [handler]<typename... Args>(
+            const Args&... args) requires std::is_invocable_v<const Handler&, const Args&...> {
+          RunHandler([&] { handler(args...); });
+        });
   }
 }
 

@@ -67,6 +67,11 @@ void Put(QComboBox* box, const QString& text) {
   if (box->currentText() != text) SetComboText(box, text);
 }
 
+// The payment radios rb1 to rb4, in the order of PaymentMethods().
+std::array<QRadioButton*, 4> PaymentRadios(const Ui::TabSheet1& ui) {
+  return {ui.rb1, ui.rb2, ui.rb3, ui.rb4};
+}
+
 // What a load shows for an empty amount or total: the 0 a save or a print
 // would fill in.
 QString OrZero(const QString& text) { return text.isEmpty() ? QStringLiteral("0") : text; }
@@ -238,7 +243,7 @@ void TEntryPage::ShowReceipt(const TReceipt& r) {
   Put(ui.Edit14, r.remark);
   // The radio whose caption is the method, byte for byte; any other text
   // leaves the radios as they are.
-  for (QRadioButton* radio : {ui.rb1, ui.rb2, ui.rb3, ui.rb4})
+  for (QRadioButton* radio : PaymentRadios(ui))
     if (r.payment == radio->text()) radio->setChecked(true);
   Put(ui.Edit9, r.accountant);
   Put(ui.Edit10, r.bookkeeper);
@@ -550,7 +555,7 @@ void TEntryPage::Edit1Enter() { dateButton_->Enter(); }
 void TEntryPage::Edit1Exit() { dateButton_->Exit(); }
 
 QString TEntryPage::PaymentMethod() const {
-  for (QRadioButton* rb : {ui.rb1, ui.rb2, ui.rb3, ui.rb4})
+  for (QRadioButton* rb : PaymentRadios(ui))
     if (rb->isChecked()) return rb->text();
   return QString();
 }

@@ -168,9 +168,8 @@ TPackGrid::TPackGrid(QWidget* parent) : TDBGrid(parent) {
   setHorizontalHeader(titles_);
   setSortingEnabled(false);
 
-  connect(titles_, &QHeaderView::sectionClicked, this, [this](int logical) {
-    RunHandler([this, logical] { ToggleSortMarker(FieldOf(logical)); });
-  });
+  Wire(titles_, &QHeaderView::sectionClicked, this,
+       [this](int logical) { ToggleSortMarker(FieldOf(logical)); });
   connect(titles_, &QHeaderView::sectionResized, this, [this] { TakeOperatorLayout(); });
   connect(titles_, &QHeaderView::sectionMoved, this, [this] { TakeOperatorLayout(); });
 }
@@ -367,12 +366,10 @@ void TPackGrid::FindDialog() {
   layout->addLayout(line);
   layout->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  connect(next, &QPushButton::clicked, &dialog, [this, box] {
-    RunHandler([this, box] {
-      if (box->text().isEmpty()) return;
-      if (!FindNext(box->text()))
-        CurrentPrompts().Message(QStringLiteral("未找到“%1”。").arg(box->text()));
-    });
+  Wire(next, &QPushButton::clicked, &dialog, [this, box] {
+    if (box->text().isEmpty()) return;
+    if (!FindNext(box->text()))
+      CurrentPrompts().Message(QStringLiteral("未找到“%1”。").arg(box->text()));
   });
   dialog.exec();
 }

@@ -127,6 +127,21 @@ TEST_F(StoreLayoutTest, AnEarlierProgramsStoreOpensWithItsReceiptsAndGainsVersio
   ASSERT_TRUE(DemoDM->OpenConnection());
 }
 
+// The program before the layout version added the indexes at every open but
+// wrote no version: its store has every column and index and version 0, and
+// gains only the version.
+TEST_F(StoreLayoutTest, AStoreWithEveryIndexButNoVersionGainsTheVersion) {
+  const QStringList newest = Layout();
+  Exec("insert into wy_djb(xh, jkdw, drq, hjje) values(1, '北京大学', '2008-03-07 00:00:00', 5)");
+  const QList<QVariantMap> receipts = Rows("select * from wy_djb order by iid");
+  Exec("pragma user_version = 0");
+  DemoDM->CloseConnection();
+
+  ASSERT_TRUE(DemoDM->OpenConnection()) << DemoDM->OpenError().toStdString();
+  EXPECT_EQ(Layout().join('\n').toStdString(), newest.join('\n').toStdString());
+  EXPECT_EQ(Rows("select * from wy_djb order by iid"), receipts);
+}
+
 TEST_F(StoreLayoutTest, AStoreOfALaterProgramIsRefusedWithItsReasonAndLeftAlone) {
   const QStringList cases[] = {
       {},                                            // the newest layout and more

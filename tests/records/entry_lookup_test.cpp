@@ -1,5 +1,7 @@
 // The payer lookup with its picker and the item pickers of the entry page,
 // driven with keys against a real store.
+#include <gtest/gtest-spi.h>
+
 #include <QHeaderView>
 #include <QTimer>
 
@@ -393,4 +395,34 @@ TEST_F(ItemPicker, CtrlDeleteDeletesTheItem) {
   EXPECT_EQ(Scalar("select count(*) from x_spmcb where bh = '水费'").toInt(), 0);
   EXPECT_EQ(Scalar("select count(*) from x_spmcb").toInt(), 2);
   EXPECT_EQ(Control<QLineEdit>(page, "Edit25")->text(), "物业费");
+}
+
+// The guard the lookup fixtures hold: every picker that comes up where none
+// should, the first and each one after it, is closed and fails the test.
+TEST(LookupWatchdog, ClosesEveryModalWindowLeftOpenPastItsLimit) {
+  // Ends a window the guard leaves open, so that this test cannot hang either.
+  bool leftOpen = false;
+  QTimer backstop;
+  QObject::connect(&backstop, &QTimer::timeout, [&leftOpen] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      leftOpen = true;
+      d->done(-1);
+    }
+  });
+  backstop.start(3000);
+
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    test::ModalWatchdog watchdog(50);
+    for (int i = 0; i < 2; ++i) {
+      QDialog picker;
+      picker.exec();
+    }
+  }
+  EXPECT_FALSE(leftOpen);
+  ASSERT_EQ(failures.size(), 2);
+  for (int i = 0; i < failures.size(); ++i)
+    EXPECT_STREQ(failures.GetTestPartResult(i).message(), "Failed\na modal window stayed open");
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,14 +14,22 @@
 
 namespace tessaly::test {
 
-// Closes a modal window that a broken test left open, so the run ends.
+// Closes the modal windows that a broken test left open, so the run ends:
+// once its time is up, every modal window that is or comes up is closed at
+// once and fails the test.
 class ModalWatchdog {
  public:
   explicit ModalWatchdog(int ms = 20000) {
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [] {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      timer_.setInterval(10);
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
       ADD_FAILURE() << "a modal window stayed open";
-      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      // A dialog ends without asking (a close could ask a question first).
+      if (auto* d = qobject_cast<QDialog*>(w))
+        d->done(-1);
+      else
+        w->close();
     });
     timer_.start(ms);
   }
