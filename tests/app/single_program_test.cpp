@@ -64,6 +64,11 @@ class SingleProgram : public test::ProgramFolderFixture {
     return run;
   }
 
+  // Whether the program comes to hold the folder's lock within 20 s.
+  bool ComesToHoldTheLock(const Run& run) {
+    return QTest::qWaitFor([&] { return LockHolder() == run.process->processId(); }, 20000);
+  }
+
   // The process the lock file names; 0 without a lock file.
   qint64 LockHolder() {
     QFile f(PathOf(kLockFileName));
@@ -98,8 +103,7 @@ class SingleProgram : public test::ProgramFolderFixture {
 
 TEST_F(SingleProgram, SecondProgramOnTheFolderDoesNotStart) {
   Run& first = Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
-      << first.errors.toStdString();
+  ASSERT_TRUE(ComesToHoldTheLock(first)) << first.errors.toStdString();
 
   // A second program: it says so and goes no further.
   Run& second = Start();
@@ -123,8 +127,7 @@ TEST_F(SingleProgram, SecondProgramOnTheFolderDoesNotStart) {
 // program file, is the same folder: the second program stays out.
 TEST_F(SingleProgram, SecondProgramThroughALinkedPathDoesNotStart) {
   Run& first = Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
-      << first.errors.toStdString();
+  ASSERT_TRUE(ComesToHoldTheLock(first)) << first.errors.toStdString();
   QTemporaryDir elsewhere;
   ASSERT_TRUE(elsewhere.isValid());
   const QString linkedFolder = elsewhere.filePath("folder");
@@ -147,8 +150,7 @@ TEST_F(SingleProgram, SecondProgramThroughALinkedPathDoesNotStart) {
 // once this one has ended.
 TEST_F(SingleProgram, SecondProgramOnTheSameStoreFromAnotherFolderDoesNotStart) {
   Run& first = Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
-      << first.errors.toStdString();
+  ASSERT_TRUE(ComesToHoldTheLock(first)) << first.errors.toStdString();
   QTemporaryDir other;
   ASSERT_TRUE(other.isValid());
   ASSERT_TRUE(QFile::copy(PathOf("tessaly"), other.filePath("tessaly")));
@@ -172,8 +174,7 @@ TEST_F(SingleProgram, SecondProgramOnTheSameStoreFromAnotherFolderDoesNotStart) 
 // The same, with the store reached through a link to this program's folder.
 TEST_F(SingleProgram, SecondProgramOnTheStoreThroughALinkedFolderDoesNotStart) {
   Run& first = Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
-      << first.errors.toStdString();
+  ASSERT_TRUE(ComesToHoldTheLock(first)) << first.errors.toStdString();
   QTemporaryDir other;
   ASSERT_TRUE(other.isValid());
   const QString linkedFolder = other.filePath("folder");
@@ -192,8 +193,7 @@ TEST_F(SingleProgram, SecondProgramOnTheStoreThroughALinkedFolderDoesNotStart) {
 // one runs, so the two cannot hand out the same receipt numbers.
 TEST_F(SingleProgram, SecondProgramOnAHardLinkOfTheStoreDoesNotStart) {
   Run& first = Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LockHolder() == first.process->processId(); }, 20000))
-      << first.errors.toStdString();
+  ASSERT_TRUE(ComesToHoldTheLock(first)) << first.errors.toStdString();
   const QString other = PathOf("other/");
   ASSERT_TRUE(QDir().mkpath(other));
   ASSERT_TRUE(QFile::copy(PathOf("tessaly"), other + "tessaly"));
