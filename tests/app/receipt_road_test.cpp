@@ -2,13 +2,16 @@
 // main window.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <optional>
 
 #include "platform/printing.h"
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
 #include "support/controls.h"
+#include "support/fulldisk.h"
 #include "support/guards.h"
 #include "support/mainwindow.h"
 
@@ -57,6 +60,49 @@ TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
     EXPECT_EQ(qpdf.readAllStandardOutput().trimmed(), "1");
   }
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+}
+
+// Printing into a file (the print dialog's "print to file") on a disk that
+// fills up while the pages are written: the disk fills once the dialog is
+// answered, after the receipt is stored.
+class FullDiskPrinting : public PdfFilePrinting {
+ public:
+  using PdfFilePrinting::PdfFilePrinting;
+  QPrinter* AskPrinter(const PrintRequest& request, QWidget* parent) override {
+    limit.emplace(4096);
+    return PdfFilePrinting::AskPrinter(request, parent);
+  }
+  std::optional<test::ScopedFileSizeLimit> limit;
+};
+
+TEST_F(ReceiptRoad, PrintOnSaveIntoAFileTheDiskCannotHoldSaysSo) {
+  FullDiskPrinting printing(PathOf("paper.pdf"));
+  test::PrintingInstall installed(&printing);
+  StartMainWindow();
+  auto* entry = window->TabSheet1;
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
+  TypeReceipt("甲单位");
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
+  printing.limit.reset();
+  ASSERT_EQ(printing.requests.size(), 1u);
+  ASSERT_TRUE(QFile::exists(PathOf("paper.pdf")));
+  ASSERT_LE(QFileInfo(PathOf("paper.pdf")).size(), 4096);  // cut off by the full disk
+  // The receipt is stored; the operator is told that the paper is not.
+  EXPECT_EQ(Rows("select * from wy_djb").size(), 1);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_TRUE(prompts.LastText().contains(PathOf("paper.pdf"))) << prompts.LastText().toStdString();
+  EXPECT_TRUE(prompts.LastText().contains("没有写完")) << prompts.LastText().toStdString();
+
+  // With room again the same print succeeds without a message.
+  prompts.Clear();
+  printing.confirm = true;
+  PdfFilePrinting roomy(PathOf("paper.pdf"));
+  test::PrintingInstall again(&roomy);
+  TypeReceipt("乙单位");
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  EXPECT_GT(QFileInfo(PathOf("paper.pdf")).size(), 4096);
 }
 
 TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {

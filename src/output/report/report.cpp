@@ -24,6 +24,20 @@ const QString kErrorCaption = QStringLiteral("错误");
 
 void ShowError(const QString& text) { CurrentPrompts().Notice(kErrorCaption, text, BoxIcon::Stop); }
 
+// A printer that writes a PDF file reports no write error of its own: on a
+// full disk the file is cut off while the print looks done.  The file is
+// whole when it ends with the PDF trailer.  Other printers are taken at
+// their word.
+bool PrintFileWhole(const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+    return true;
+  QFile file(printer.outputFileName());
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kTail = 64;
+  if (file.size() > kTail && !file.seek(file.size() - kTail)) return false;
+  return file.read(kTail).contains("%%EOF");
+}
+
 // Resets the busy flag however the composition ends.
 struct BusyGuard {
   bool& flag;
@@ -218,7 +232,16 @@ bool TReport::PrintWithDialog() {
     first = false;
     DrawPage(painter, pages[size_t(p - 1)], pxPerMmX, pxPerMmY);
   }
-  painter.end();
+  const bool ended = painter.end();
+  if (!ended || !PrintFileWhole(*printer)) {
+    const QString file = printer->outputFileName();
+    ShowError(
+        file.isEmpty()
+            ? QStringLiteral("打印没有完成，请检查打印机后重新打印。")
+            : QStringLiteral("打印文件“%1”没有写完，磁盘可能已满或不能写入，请检查后重新打印。")
+                  .arg(QDir::toNativeSeparators(file)));
+    return false;
+  }
   return true;
 }
 
