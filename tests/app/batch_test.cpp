@@ -20,6 +20,7 @@
 #include "records/entrypage.h"
 #include "records/querypage.h"
 #include "support/controls.h"
+#include "support/fulldisk.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
@@ -138,6 +139,63 @@ TEST_F(Batch, AReceiptTheFormCannotShowStopsBothRunsBeforeAnythingChanges) {
   EXPECT_FALSE(QDir(PathOf("Exportone")).exists());
   EXPECT_FALSE(QDir(PathOf("Exportpdf")).exists());
   EXPECT_TRUE(shell.folders.isEmpty());
+}
+
+// A full disk: a store that cannot take the print table stops both runs with
+// the store's reason, and a PDF that does not fit stops the PDF run with the
+// file's reason, leaving the day's older file; nothing is shown as done and
+// the receipts stay as they were.
+TEST_F(Batch, OnAFullDiskTheRunsStopWithTheReasonAndKeepTheReceipts) {
+  int previews = 0;
+  QObject::connect(window->rmkdst, &TReport::PreviewOpened, [&](QWidget* w) {
+    ++previews;
+    QTimer::singleShot(0, w, [w] { w->close(); });
+  });
+  const QString pdf = PathOf("Exportpdf/批量生成PDF_" + DateToStr(QDate::currentDate()) + ".PDF");
+  ASSERT_TRUE(QDir().mkpath(PathOf("Exportpdf")));
+  {
+    QFile older(pdf);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older file");
+  }
+  const auto stored = Rows("select * from wy_djb order by iid");
+  struct Case {
+    QAction* command;
+    rlim_t limit;  // bytes a file may reach
+    const char* reason;
+  };
+  // The page pictures (some 80 KB each) fit below 120 KB, the PDF of three
+  // receipts does not; below 1 KB not even the store's journal fits.
+  const Case cases[] = {{window->TabSheet2->MenuItem1, 1000, "disk I/O error"},
+                        {window->TabSheet2->MenuItem3, 1000, "disk I/O error"},
+                        {window->TabSheet2->MenuItem3, 120000, "File too large"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command->text().toStdString() + " / " + std::to_string(c.limit));
+    prompts.Clear();
+    {
+      test::ScopedFileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.Ok());
+      Choose(c.command);
+    }
+    ASSERT_EQ(prompts.boxes.size(), 1u) << prompts.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(prompts.LastText().contains(c.reason)) << prompts.LastText().toStdString();
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(shell.folders.isEmpty());
+    QFile older(pdf);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "older file");
+    EXPECT_EQ(QDir(PathOf("Exportpdf")).entryList(QDir::Files),
+              QStringList{QFileInfo(pdf).fileName()});
+    EXPECT_EQ(Scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(Rows("select * from wy_djb order by iid"), stored);
+  }
+  // With room again both runs go through.
+  prompts.Clear();
+  Choose(window->TabSheet2->MenuItem1);
+  Choose(window->TabSheet2->MenuItem3);
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(shell.folders, QStringList{Folder() + "Exportpdf"});
 }
 
 // A run over several receipts shows which receipt it is at, and the windows
