@@ -33,43 +33,11 @@ QStringList PrintColumns() {
   };
   cells("");
   for (int i = 1; i <= 8; ++i) c << QStringLiteral("dx%1_5").arg(i);
-  c << "bz"
-    << "jffs"
-    << "kj"
-    << "jz"
-    << "cn"
-    << "jsr"
-    << "pyzjh"
-    << "nf"
-    << "yf"
-    << "rq"
-    << "xjfs"
-    << "zpfs"
-    << "xykfs"
-    << "qtfs";
+  c << QStringList{"bz", "jffs", "kj", "jz",   "cn",   "jsr",   "pyzjh",
+                   "nf", "yf",   "rq", "xjfs", "zpfs", "xykfs", "qtfs"};
   for (const char* s : {"_2", "_3", "_4", "_5"}) cells(s);
-  c << "gsbt"
-    << "bh1"
-    << "bh2"
-    << "bh3"
-    << "bh4"
-    << "sl1"
-    << "sl2"
-    << "sl3"
-    << "sl4"
-    << "dj1"
-    << "dj2"
-    << "dj3"
-    << "dj4"
-    << "dw1"
-    << "dw2"
-    << "dw3"
-    << "dw4"
-    << "bh5"
-    << "dw5"
-    << "sl5"
-    << "dj5"
-    << "je5";
+  c << QStringList{"gsbt", "bh1", "bh2", "bh3", "bh4", "sl1", "sl2", "sl3", "sl4", "dj1", "dj2",
+                   "dj3",  "dj4", "dw1", "dw2", "dw3", "dw4", "bh5", "dw5", "sl5", "dj5", "je5"};
   cells("_6");
   return c;
 }
@@ -132,12 +100,6 @@ QString AmountBeyondTheForm(const QStringList& texts) {
 }
 
 }  // namespace
-
-std::vector<QVariantMap> ReadPrintTable() {
-  std::vector<QVariantMap> rows;
-  ReadPrintTableRows([&rows](const QVariantMap& row) { rows.push_back(row); });
-  return rows;
-}
 
 void ReadPrintTableRows(const std::function<void(const QVariantMap&)>& take) {
   DemoDM->qkdst->ForEachRow(

@@ -14,9 +14,8 @@ class TEntryPage;
 class TReport;
 struct TReceipt;
 
-// Reads the print table through qkdst, as the report shows it.
-std::vector<QVariantMap> ReadPrintTable();
-// The same rows handed to take one at a time, none kept (the report's rows).
+// Reads the print table through qkdst, as the report shows it: the rows
+// handed to take one at a time, none kept (the report's rows).
 void ReadPrintTableRows(const std::function<void(const QVariantMap&)>& take);
 
 class TReceiptPrint {

@@ -14,26 +14,13 @@
 #include <cstring>
 
 #include "platform/prompts.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
 namespace {
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
 
 int LockNow(int fd) {
   int rc;

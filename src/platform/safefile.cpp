@@ -88,6 +88,22 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* reaso
   return ok;
 }
 
+bool WriteAll(int fd, const QByteArray& data) {
+  const char* at = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    at += n;
+    left -= n;
+  }
+  return true;
+}
+
 bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* reason) {
   auto fail = [reason](int err) {
     if (reason) *reason = QString::fromLocal8Bit(std::strerror(err));
@@ -102,19 +118,11 @@ bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* rea
     fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) return fail(errno);
   }
-  const char* at = data.constData();
-  qsizetype left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, size_t(left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temp.constData());
-      return fail(err);
-    }
-    at += n;
-    left -= n;
+  if (!WriteAll(fd, data)) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.constData());
+    return fail(err);
   }
   if (::close(fd) != 0 || std::rename(temp.constData(), target.constData()) != 0) {
     const int err = errno;

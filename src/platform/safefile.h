@@ -44,6 +44,11 @@ class TSafeFile {
   bool done_ = false;
 };
 
+// Writes every byte of data to the open descriptor fd, going on after an
+// interrupted or short write; false with errno set when the file takes no
+// more (ENOSPC when a write takes nothing).
+bool WriteAll(int fd, const QByteArray& data);
+
 // Writes data to path all or nothing; false with *reason set on failure.
 bool WriteFileSafely(const QString& path, const QByteArray& data, QString* reason = nullptr);
 

@@ -237,8 +237,12 @@ void TEntryPage::ShowReceipt(const TReceipt& r) {
   Put(ui.Edit1, r.date);
   Put(ui.Edit2, r.manualNumber);
   Put(ui.Edit13, r.number);
-  for (size_t i = 0; i < 4; ++i) Put(rows_[i].content, r.items[i].content);
-  for (size_t i = 0; i < 4; ++i) Put(rows_[i].amount, r.items[i].amount);
+  // One value of rows 1-4 into its boxes, row after row.
+  auto putFirstFour = [&]<class Box>(Box* TItemRowControls::*box, QString TReceiptItem::*value) {
+    for (size_t i = 0; i < 4; ++i) Put(rows_[i].*box, r.items[i].*value);
+  };
+  putFirstFour(&TItemRowControls::content, &TReceiptItem::content);
+  putFirstFour(&TItemRowControls::amount, &TReceiptItem::amount);
   Put(ui.Edit8, r.total);
   Put(ui.Edit14, r.remark);
   // The radio whose caption is the method, byte for byte; any other text
@@ -249,10 +253,10 @@ void TEntryPage::ShowReceipt(const TReceipt& r) {
   Put(ui.Edit10, r.bookkeeper);
   Put(ui.Edit11, r.cashier);
   Put(ui.Edit12, r.payee);
-  for (size_t i = 0; i < 4; ++i) Put(rows_[i].unit, r.items[i].unit);
-  for (size_t i = 0; i < 4; ++i) Put(rows_[i].item, r.items[i].item);
-  for (size_t i = 0; i < 4; ++i) Put(rows_[i].quantity, r.items[i].quantity);
-  for (size_t i = 0; i < 4; ++i) Put(rows_[i].price, r.items[i].price);
+  putFirstFour(&TItemRowControls::unit, &TReceiptItem::unit);
+  putFirstFour(&TItemRowControls::item, &TReceiptItem::item);
+  putFirstFour(&TItemRowControls::quantity, &TReceiptItem::quantity);
+  putFirstFour(&TItemRowControls::price, &TReceiptItem::price);
   const TItemRowControls& last = rows_[4];
   Put(last.item, r.items[4].item);
   Put(last.quantity, r.items[4].quantity);

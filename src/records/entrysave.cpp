@@ -97,9 +97,7 @@ std::vector<QVariant> StoredReceipt(const QVariant& iid) {
   cx->ParamByName("iid").value = iid;
   cx->Open();
   std::vector<QVariant> row;
-  if (!cx->IsEmpty())
-    for (const TReceiptColumn& c : ReceiptColumns())
-      row.push_back(cx->FieldByName(QString::fromLatin1(c.name)).Value());
+  if (!cx->IsEmpty()) row = StoredColumns(*cx);
   cx->Close();
   return row;
 }

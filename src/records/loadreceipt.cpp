@@ -21,10 +21,7 @@ void LoadReceiptToEntry(TEntryPage& entry) {
   const TQuery* list = DemoDM->qwycx;
   entry.ShowReceipt(ListedReceipt());
   // The save writes back the stored value of every column left as loaded.
-  std::vector<QVariant> row;
-  for (const TReceiptColumn& c : ReceiptColumns())
-    row.push_back(list->FieldByName(QString::fromLatin1(c.name)).Value());
-  entry.KeepLoadedRow(list->FieldByName(QStringLiteral("iid")).Value(), row);
+  entry.KeepLoadedRow(list->FieldByName(QStringLiteral("iid")).Value(), StoredColumns(*list));
 }
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include "records/receiptcolumns.h"
 
+#include "frame/datamod.h"
+
 namespace tessaly {
 
 namespace {
@@ -50,6 +52,13 @@ const std::vector<TReceiptColumn>& ReceiptColumns() {
       Row("je5", Amount, 5, &I::amount),
   };
   return columns;
+}
+
+std::vector<QVariant> StoredColumns(const TQuery& query) {
+  std::vector<QVariant> row;
+  for (const TReceiptColumn& c : ReceiptColumns())
+    row.push_back(query.FieldByName(QString::fromLatin1(c.name)).Value());
+  return row;
 }
 
 }  // namespace tessaly

@@ -4,11 +4,14 @@
 // receipt both walk this one list, so a new column is one line here, one
 // value of TReceipt and one line in resources/schema.sql.
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 #include "records/receipt.h"
 
 namespace tessaly {
+
+class TQuery;
 
 enum class TReceiptValue {
   Integer,   // the text read as an integer (the receipt number)
@@ -34,5 +37,9 @@ struct TReceiptColumn {
 };
 
 const std::vector<TReceiptColumn>& ReceiptColumns();
+
+// The current row of a query over wy_djb, its values in ReceiptColumns()
+// order as the store holds them: what a load keeps and a save compares.
+std::vector<QVariant> StoredColumns(const TQuery& query);
 
 }  // namespace tessaly

@@ -1,6 +1,7 @@
 #pragma once
 // The entry page with the report and the print commands over it.
 #include <memory>
+#include <vector>
 
 #include "output/receiptprint.h"
 #include "output/report/report.h"
@@ -9,12 +10,19 @@
 
 namespace tessaly::test {
 
+// The print table's rows, as the report reads them.
+inline std::vector<QVariantMap> PrintTableRows() {
+  std::vector<QVariantMap> rows;
+  ReadPrintTableRows([&rows](const QVariantMap& row) { rows.push_back(row); });
+  return rows;
+}
+
 class OutputFixture : public EntryFixture {
  protected:
   void SetUp() override {
     EntryFixture::SetUp();
     report = std::make_unique<TReport>();
-    report->SetDataProvider(&ReadPrintTable);
+    report->SetRowReader(&ReadPrintTableRows);
     print = std::make_unique<TReceiptPrint>(page.get(), report.get());
   }
   void TearDown() override {

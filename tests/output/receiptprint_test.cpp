@@ -115,7 +115,7 @@ TEST_F(ReceiptPrint, TwoPreviewsShowTheChangedReceipt) {
     ASSERT_NE(preview, nullptr);
     QObject::connect(preview, &TReportPreview::Composed, preview, [&, preview](int n) {
       EXPECT_EQ(n, 1);
-      payers << ReadPrintTable().at(0)["jkdw"].toString();
+      payers << test::PrintTableRows().at(0)["jkdw"].toString();
       preview->close();
     });
   });

@@ -3,7 +3,7 @@
 // make one page per row; the pages are previewed, printed and exported.
 //
 //   TReport report;
-//   report.SetRowReader(&ReadPrintTable);  // re-read at every composition
+//   report.SetRowReader(&ReadPrintTableRows);  // re-read at every composition
 //   report.LoadTemplate(ProgramDir() + "report/st.rmf");
 //   report.ComposePages();
 //   report.OpenPreview();
