@@ -24,24 +24,29 @@ QString FieldText(const QVariant& value) {
   }
 }
 
-QString SubstituteFields(const QString& text, const ReportRow& row) {
+const QRegularExpression& FieldPattern() {
   static const QRegularExpression re(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+  return re;
+}
+
+QString ColumnText(const ReportRow& row, const QString& name) {
+  auto found = row.constFind(name);
+  if (found == row.constEnd())
+    for (auto c = row.constBegin(); c != row.constEnd(); ++c)
+      if (c.key().compare(name, Qt::CaseInsensitive) == 0) {
+        found = c;
+        break;
+      }
+  return found == row.constEnd() ? QString() : FieldText(found.value());
+}
+
+QString SubstituteFields(const QString& text, const ReportRow& row) {
   QString out;
   qsizetype last = 0;
-  for (auto it = re.globalMatch(text); it.hasNext();) {
+  for (auto it = FieldPattern().globalMatch(text); it.hasNext();) {
     QRegularExpressionMatch m = it.next();
     out += QStringView(text).mid(last, m.capturedStart() - last);
-    QString name = m.captured(1);
-    auto found = row.constFind(name);
-    if (found == row.constEnd()) {
-      // Column names of databases are not case-sensitive.
-      for (auto c = row.constBegin(); c != row.constEnd(); ++c)
-        if (c.key().compare(name, Qt::CaseInsensitive) == 0) {
-          found = c;
-          break;
-        }
-    }
-    if (found != row.constEnd()) out += FieldText(found.value());
+    out += ColumnText(row, m.captured(1));
     last = m.capturedEnd();
   }
   out += QStringView(text).mid(last);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPicture>
+#include <QRegularExpression>
 #include <QSizeF>
 #include <QVariantMap>
 #include <vector>
@@ -39,6 +40,12 @@ struct TReportPage {
 // the general form, dates "yyyy-MM-dd" (with the time when not midnight),
 // null as the empty text.
 QString FieldText(const QVariant& value);
+// A [column] field of a text item; the column's name is the first capture.
+const QRegularExpression& FieldPattern();
+// The text the row gives the column, found by its name, else by its name in
+// any case (column names of databases are not case-sensitive); the empty
+// text for a column the row does not have.
+QString ColumnText(const ReportRow& row, const QString& name);
 // Replaces every [column] field of text by the row's value; a column the row
 // does not have prints as the empty text.
 QString SubstituteFields(const QString& text, const ReportRow& row);

@@ -18,7 +18,7 @@ struct TReportPages::Layout {
 
   explicit Layout(const TReportTemplate& from) : t(from) {
     // The same fields as SubstituteFields finds.
-    static const QRegularExpression re(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+    const QRegularExpression& re = FieldPattern();
     pieces.resize(t.items.size());
     for (size_t i = 0; i < t.items.size(); ++i) {
       const TReportItem& item = t.items[i];
@@ -88,16 +88,7 @@ void TReportPages::AddRow(const ReportRow& row) {
   Row r;
   r.ends.reserve(size_t(layout_->fields.size()));
   for (const QString& name : layout_->fields) {
-    // As SubstituteFields looks a column up: by its name, else by its name
-    // in any case; a column the row lacks prints as the empty text.
-    auto found = row.constFind(name);
-    if (found == row.constEnd())
-      for (auto c = row.constBegin(); c != row.constEnd(); ++c)
-        if (c.key().compare(name, Qt::CaseInsensitive) == 0) {
-          found = c;
-          break;
-        }
-    if (found != row.constEnd()) r.packed += FieldText(found.value());
+    r.packed += ColumnText(row, name);
     r.ends.push_back(quint32(r.packed.size()));
   }
   r.packed.squeeze();
