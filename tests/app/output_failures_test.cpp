@@ -13,17 +13,13 @@
 #include "records/entrypage.h"
 #include "records/querypage.h"
 #include "support/controls.h"
+#include "support/files.h"
 #include "support/mainwindow.h"
 
 using namespace tessaly;
 using test::Control;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 enum class TemplateState { Missing, Broken, RemovedAfterBroken };
 
@@ -140,7 +136,8 @@ TEST_F(OutputFailures, RunsThatPrintOrWriteStopWithOneMessage) {
       EXPECT_FALSE(QFile::exists(PathOf("paper.pdf")));
       EXPECT_EQ(previews, 0);
       EXPECT_TRUE(shell.folders.isEmpty());
-      for (const QString& older : OlderPdfs()) EXPECT_EQ(ReadAll(PathOf(older)), "older file");
+      for (const QString& older : OlderPdfs())
+        EXPECT_EQ(test::FileBytes(PathOf(older)), "older file");
       EXPECT_EQ(QDir(PathOf("Exportpdf")).entryList(QDir::Files).size(), 2);
     }
   }

@@ -18,6 +18,7 @@
 #include "frame/datamod.h"
 #include "platform/folderlock.h"
 #include "platform/programdir.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 using namespace tessaly;
@@ -32,7 +33,7 @@ class SingleProgram : public test::ProgramFolderFixture {
     ProgramFolderFixture::SetUp();
     // The program's folder is the folder of its file: a copy of it here.
     ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_PROGRAM), PathOf("tessaly")));
-    store = Bytes(PathOf(kDatabaseFile));
+    store = test::FileBytes(PathOf(kDatabaseFile));
   }
   void TearDown() override {
     for (auto& p : running) {
@@ -88,13 +89,8 @@ class SingleProgram : public test::ProgramFolderFixture {
     EXPECT_TRUE(QString::fromUtf8(second.errors).contains(QStringLiteral("同一个数据库")))
         << second.errors.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath("tessaly.ini")));
-    EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+    EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)) == store);
     EXPECT_EQ(first.process->state(), QProcess::Running);
-  }
-
-  static QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   std::list<Run> running;
@@ -112,7 +108,7 @@ TEST_F(SingleProgram, SecondProgramOnTheFolderDoesNotStart) {
       << second.errors.toStdString();
   EXPECT_EQ(LockHolder(), first.process->processId());
   EXPECT_FALSE(QFile::exists(PathOf("tessaly.ini")));
-  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+  EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)) == store);
 
   // The same refusal as the operator sees it, in a box.
   TFolderLock third(ProgramDir());
@@ -141,7 +137,7 @@ TEST_F(SingleProgram, SecondProgramThroughALinkedPathDoesNotStart) {
         << program.toStdString() << ": " << second.errors.toStdString();
     EXPECT_EQ(LockHolder(), first.process->processId());
   }
-  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+  EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)) == store);
   EXPECT_EQ(first.process->state(), QProcess::Running);
 }
 
@@ -269,7 +265,7 @@ TEST_F(SingleProgram, FileSizeLimitAtStartIsReportedNotFatal) {
                run.process->exitStatus() == QProcess::CrashExit)
       << "ended by signal";
   EXPECT_TRUE(run.errors.contains("File too large")) << run.errors.toStdString();
-  EXPECT_TRUE(Bytes(PathOf(kDatabaseFile)) == store);
+  EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)) == store);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "records/entry_support.h"
 #include "support/controls.h"
 #include "support/damagedstore.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
 
@@ -36,11 +37,6 @@ using test::OnModal;
 using test::Type;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class Backup : public test::ProgramFolderFixture {
  protected:
@@ -121,7 +117,7 @@ TEST_F(Backup, DefaultFolderIsMadeAndHoldsACopyOfTheStore) {
   EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
   QString copy = DefaultFolder() + "/" + kDatabaseFile;
   ASSERT_TRUE(QFile::exists(copy));
-  EXPECT_EQ(Bytes(copy), Bytes(Store()));
+  EXPECT_EQ(test::FileBytes(copy), test::FileBytes(Store()));
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty());
   EXPECT_TRUE(cycled);
   ExpectConnectionWorks();
@@ -130,11 +126,11 @@ TEST_F(Backup, DefaultFolderIsMadeAndHoldsACopyOfTheStore) {
 TEST_F(Backup, SecondBackupReplacesTheFirst) {
   RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
   QString copy = DefaultFolder() + "/" + kDatabaseFile;
-  QByteArray first = Bytes(copy);
+  QByteArray first = test::FileBytes(copy);
   for (int i = 0; i < 200; ++i) Exec("insert into wy_jkdwb(jkdwmc) values('乙单位')");
-  ASSERT_NE(Bytes(Store()), first);
+  ASSERT_NE(test::FileBytes(Store()), first);
   RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
-  EXPECT_EQ(Bytes(copy), Bytes(Store()));
+  EXPECT_EQ(test::FileBytes(copy), test::FileBytes(Store()));
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty());
   EXPECT_EQ(prompts.Texts(), (QStringList{"数据备份完毕", "数据备份完毕"}));
 }
@@ -177,11 +173,11 @@ TEST_F(Backup, TypedNameIsAFolderBelowTheProgramFolder) {
     ClickBackup(d);
   });
   EXPECT_EQ(prompts.LastText(), "数据备份完毕");
-  EXPECT_EQ(Bytes(PathOf("Copies2/" + kDatabaseFile)), Bytes(Store()));
+  EXPECT_EQ(test::FileBytes(PathOf("Copies2/" + kDatabaseFile)), test::FileBytes(Store()));
 }
 
 TEST_F(Backup, RefusalsLeaveTheConnectionAndTheStoreAlone) {
-  QByteArray before = Bytes(Store());
+  QByteArray before = test::FileBytes(Store());
   QString outside =
       QDir::tempPath() + "/no-such-parent-" + QString::number(QCoreApplication::applicationPid());
   struct Case {
@@ -220,7 +216,7 @@ TEST_F(Backup, RefusalsLeaveTheConnectionAndTheStoreAlone) {
   }
   EXPECT_FALSE(QFileInfo::exists(PathOf("missing")));
   EXPECT_FALSE(QFileInfo::exists(outside));
-  EXPECT_EQ(Bytes(Store()), before);
+  EXPECT_EQ(test::FileBytes(Store()), before);
 }
 
 TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
@@ -250,7 +246,7 @@ TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
 TEST_F(Backup, CopyBrokenOffHalfWayKeepsTheEarlierCopyWhole) {
   RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
   QString copy = DefaultFolder() + "/" + kDatabaseFile;
-  QByteArray earlier = Bytes(copy);
+  QByteArray earlier = test::FileBytes(copy);
   ASSERT_FALSE(earlier.isEmpty());
   for (int i = 0; i < 300; ++i) Exec("insert into wy_jkdwb(jkdwmc) values('丙单位')");
   ASSERT_GT(QFileInfo(Store()).size(), 16384);
@@ -270,7 +266,7 @@ TEST_F(Backup, CopyBrokenOffHalfWayKeepsTheEarlierCopyWhole) {
 
   EXPECT_EQ(prompts.Texts().join('|').toStdString(),
             "数据备份出错，请确定退出了所有应用程序！\nFile too large");
-  EXPECT_EQ(Bytes(copy), earlier);
+  EXPECT_EQ(test::FileBytes(copy), earlier);
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
   ExpectConnectionWorks();
 }
@@ -280,7 +276,7 @@ TEST_F(Backup, CopyBrokenOffHalfWayKeepsTheEarlierCopyWhole) {
 TEST_F(Backup, IncompleteCopyNeverReplacesTheEarlierOne) {
   RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
   const QString copy = DefaultFolder() + "/" + kDatabaseFile;
-  const QByteArray earlier = Bytes(copy);
+  const QByteArray earlier = test::FileBytes(copy);
   ASSERT_FALSE(earlier.isEmpty());
   const QString failed = "数据备份出错，请确定退出了所有应用程序！";
 
@@ -300,7 +296,7 @@ TEST_F(Backup, IncompleteCopyNeverReplacesTheEarlierOne) {
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].text.toStdString(), (failed + "\nFile too large").toStdString());
   EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
-  EXPECT_TRUE(Bytes(copy) == earlier);
+  EXPECT_TRUE(test::FileBytes(copy) == earlier);
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
   ExpectConnectionWorks();
 }
@@ -328,15 +324,15 @@ TEST_F(Backup, DamagedStoreIsCopiedByteForByte) {
 
   const QString folder = PathOf("empty");
   ASSERT_TRUE(QDir().mkpath(folder));
-  const QByteArray store = Bytes(Store());
+  const QByteArray store = test::FileBytes(Store());
   prompts.Clear();
   RunDialog([&](TFormxtbf* d) {
     ChooseOwnFolder(d, folder);
     ClickBackup(d);
   });
   EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
-  EXPECT_TRUE(Bytes(folder + "/" + kDatabaseFile) == store);
-  EXPECT_TRUE(Bytes(Store()) == store);
+  EXPECT_TRUE(test::FileBytes(folder + "/" + kDatabaseFile) == store);
+  EXPECT_TRUE(test::FileBytes(Store()) == store);
   EXPECT_TRUE(Others(folder).isEmpty()) << Others(folder).join(",").toStdString();
 }
 
@@ -365,12 +361,12 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
   auto snapshot = [](const QString& folder) {
     QMap<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-      files[name] = Bytes(folder + name);
+      files[name] = test::FileBytes(folder + name);
     return files;
   };
   const QMap<QString, QByteArray> before = snapshot(other);
   ASSERT_TRUE(before.contains(kDatabaseFile));
-  const QByteArray own = Bytes(Store());
+  const QByteArray own = test::FileBytes(Store());
   // This program's store under another name.
   ASSERT_TRUE(QDir().mkpath(PathOf("linked")));
   ASSERT_EQ(::link(QFile::encodeName(Store()).constData(),
@@ -403,8 +399,8 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
     EXPECT_FALSE(cycled);
   }
   EXPECT_TRUE(snapshot(other) == before);
-  EXPECT_TRUE(Bytes(Store()) == own);
-  EXPECT_TRUE(Bytes(PathOf("linked/") + kDatabaseFile) == own);
+  EXPECT_TRUE(test::FileBytes(Store()) == own);
+  EXPECT_TRUE(test::FileBytes(PathOf("linked/") + kDatabaseFile) == own);
   EXPECT_TRUE(QFileInfo(PathOf("viasymlink/") + kDatabaseFile).isSymLink());
   EXPECT_TRUE(Others(PathOf("linked")).isEmpty());
   EXPECT_EQ(program.state(), QProcess::Running);
@@ -419,7 +415,7 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
     ClickBackup(d);
   });
   EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
-  EXPECT_TRUE(Bytes(other + kDatabaseFile) == own);
+  EXPECT_TRUE(test::FileBytes(other + kDatabaseFile) == own);
 }
 
 // Another program switched the store to write-ahead logging and keeps it
@@ -585,7 +581,7 @@ TEST_F(Chooser, ChosenFolderTakesTheBackup) {
   EXPECT_EQ(files, QStringList{kDatabaseFile});
   EXPECT_EQ(chosen, PathOf("copies"));
   EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
-  EXPECT_EQ(Bytes(PathOf("copies/" + kDatabaseFile)), Bytes(Store()));
+  EXPECT_EQ(test::FileBytes(PathOf("copies/" + kDatabaseFile)), test::FileBytes(Store()));
 }
 
 TEST_F(Chooser, DriveRootIsWrittenWithoutAClosingSlash) {
@@ -594,7 +590,7 @@ TEST_F(Chooser, DriveRootIsWrittenWithoutAClosingSlash) {
     QTest::mouseClick(Control<QPushButton>(c, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_EQ(chosen, stick);
-  EXPECT_EQ(Bytes(stick + "/" + kDatabaseFile), Bytes(Store()));
+  EXPECT_EQ(test::FileBytes(stick + "/" + kDatabaseFile), test::FileBytes(Store()));
   // The write test leaves nothing behind on the stick.
   EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{"old", kDatabaseFile}));
@@ -648,7 +644,7 @@ TEST_F(Chooser, NewFolderBelowTheListedFolder) {
   EXPECT_EQ(QDir(stick).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"new1", "old"}));
   EXPECT_FALSE(QFileInfo::exists(PathOf("escape")));
   EXPECT_EQ(chosen, stick + "/new1");
-  EXPECT_EQ(Bytes(stick + "/new1/" + kDatabaseFile), Bytes(Store()));
+  EXPECT_EQ(test::FileBytes(stick + "/new1/" + kDatabaseFile), test::FileBytes(Store()));
 }
 
 }  // namespace

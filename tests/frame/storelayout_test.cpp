@@ -12,6 +12,7 @@
 #include "frame/storelayout.h"
 #include "support/controls.h"
 #include "support/damagedstore.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
 
@@ -19,11 +20,6 @@ using namespace tessaly;
 using test::Control;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const char* const kIndexes[] = {"wy_djb_drq", "wy_djb_pyzjh", "wy_djb_jkdw", "wy_jkdwb_jkdwmc"};
 // Columns a store of an earlier program may lack: the fifth item row.
@@ -120,10 +116,10 @@ TEST_F(StoreLayoutTest, AnEarlierProgramsStoreOpensWithItsReceiptsAndGainsVersio
 
   // Opened again, it is current: nothing is written.
   DemoDM->CloseConnection();
-  const QByteArray before = Bytes(PathOf(kDatabaseFile));
+  const QByteArray before = test::FileBytes(PathOf(kDatabaseFile));
   ASSERT_TRUE(DemoDM->OpenConnection());
   DemoDM->CloseConnection();
-  EXPECT_EQ(Bytes(PathOf(kDatabaseFile)), before);
+  EXPECT_EQ(test::FileBytes(PathOf(kDatabaseFile)), before);
   ASSERT_TRUE(DemoDM->OpenConnection());
 }
 
@@ -154,7 +150,7 @@ TEST_F(StoreLayoutTest, AStoreOfALaterProgramIsRefusedWithItsReasonAndLeftAlone)
     for (const QString& sql : change) Exec(sql);
     Exec(QStringLiteral("pragma user_version = %1").arg(StoreLayoutVersion() + 1));
     DemoDM->CloseConnection();
-    const QByteArray before = Bytes(PathOf(kDatabaseFile));
+    const QByteArray before = test::FileBytes(PathOf(kDatabaseFile));
 
     prompts.Clear();
     TFormdl login;
@@ -170,7 +166,7 @@ TEST_F(StoreLayoutTest, AStoreOfALaterProgramIsRefusedWithItsReasonAndLeftAlone)
                   .arg(StoreLayoutVersion() + 1)
                   .arg(StoreLayoutVersion()));
     EXPECT_FALSE(DemoDM->Connected());
-    EXPECT_EQ(Bytes(PathOf(kDatabaseFile)), before);
+    EXPECT_EQ(test::FileBytes(PathOf(kDatabaseFile)), before);
   }
 }
 
@@ -182,7 +178,7 @@ TEST_F(StoreLayoutTest, AnUpgradeThatFailsPartWayLeavesTheStoreAsItWas) {
   const QStringList earlier = Layout();
   const int receipts = Scalar("select count(*) from wy_djb").toInt();
   DemoDM->CloseConnection();
-  const QByteArray before = Bytes(PathOf(kDatabaseFile));
+  const QByteArray before = test::FileBytes(PathOf(kDatabaseFile));
   {
     test::ScopedFileSizeLimit limit(static_cast<rlim_t>(before.size()));
     ASSERT_TRUE(limit.Ok());
@@ -193,7 +189,7 @@ TEST_F(StoreLayoutTest, AnUpgradeThatFailsPartWayLeavesTheStoreAsItWas) {
           .arg(StoreLayoutVersion())))
       << DemoDM->OpenError().toStdString();
   EXPECT_FALSE(DemoDM->Connected());
-  EXPECT_EQ(Bytes(PathOf(kDatabaseFile)), before);
+  EXPECT_EQ(test::FileBytes(PathOf(kDatabaseFile)), before);
   EXPECT_FALSE(QFile::exists(PathOf(kDatabaseFile) + "-journal"));
 
   ASSERT_TRUE(DemoDM->OpenConnection()) << DemoDM->OpenError().toStdString();

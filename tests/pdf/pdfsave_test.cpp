@@ -17,6 +17,7 @@
 #include "pdf/imagepage.h"
 #include "platform/handler.h"
 #include "platform/jpeg.h"
+#include "support/files.h"
 #include "support/fulldisk.h"
 
 using namespace tessaly;
@@ -69,11 +70,6 @@ QByteArray RgbFromFile(const QString& path) {
   raster.Assign(w, h, std::move(bgr));
   const std::vector<uint8_t> rgb = RgbOf(raster);
   return QByteArray(reinterpret_cast<const char*>(rgb.data()), qsizetype(rgb.size()));
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class PageList : public ::testing::Test {
@@ -155,7 +151,7 @@ TEST_F(PageList, OnePageFromAJpegFile) {
   const QString pdf = Out(QStringLiteral("单位_1234.PDF"));
   list.EntryIO().SavePagesAsPDFFile(pdf);
   ExpectQpdfCheckPasses(pdf, 1);
-  const QByteArray bytes = ReadAll(pdf);
+  const QByteArray bytes = test::FileBytes(pdf);
   EXPECT_TRUE(bytes.contains("trailer\n<< /Size 8\n/Root 1 0 R\n/Info 7 0 R\n>>\n"));
   EXPECT_TRUE(bytes.contains("\n4 0 obj\n<< /Length 30\n>>\nstream\nq\n595 0 0 841 0 1 cm\n"));
   EXPECT_TRUE(bytes.contains("/Width 794\n/Height 1123\n"));
@@ -182,7 +178,7 @@ TEST_F(PageList, PagesFollowTheEntryOrder) {
   ExpectQpdfCheckPasses(pdf50, 50);
   for (int page : {1, 2, 25, 50})
     EXPECT_EQ(DecodedStream(pdf50, 3 * page), RgbFromFile(fifty[page - 1])) << "page " << page;
-  const QByteArray bytes = ReadAll(pdf50);
+  const QByteArray bytes = test::FileBytes(pdf50);
   EXPECT_TRUE(bytes.contains("/lm50 150 0 R\n>>\n>>"));
   EXPECT_TRUE(bytes.contains("/Count 50\n"));
 }
@@ -247,7 +243,7 @@ TEST_F(PageList, TheSameListTwiceDiffersOnlyInTheDate) {
   const QString a = Out(QStringLiteral("a.PDF")), b = Out(QStringLiteral("b.PDF"));
   list.EntryIO().SavePagesAsPDFFile(a);
   list.EntryIO().SavePagesAsPDFFile(b);
-  QByteArray first = ReadAll(a), second = ReadAll(b);
+  QByteArray first = test::FileBytes(a), second = test::FileBytes(b);
   ASSERT_EQ(first.size(), second.size());
   const qsizetype at = first.indexOf("(D:");
   ASSERT_GT(at, 0);
@@ -296,7 +292,7 @@ TEST_F(PageList, AnExistingFileIsReplaced) {
   old.write(QByteArray(2000000, 'x'));
   old.close();
   list.EntryIO().SavePagesAsPDFFile(pdf);
-  const QByteArray bytes = ReadAll(pdf);
+  const QByteArray bytes = test::FileBytes(pdf);
   EXPECT_TRUE(bytes.startsWith("%PDF-1.4\n"));
   EXPECT_TRUE(bytes.endsWith("%%EOF\n"));
   EXPECT_LT(bytes.size(), 100000);
@@ -364,7 +360,7 @@ TEST_F(PageList, TheFileHoldsTheBytesOfTheDocumentInMemory) {
   }
   const QString pdf = Out(QStringLiteral("three.PDF"));
   list.EntryIO().SavePagesAsPDFFile(pdf);
-  const QByteArray onDisk = ReadAll(pdf);
+  const QByteArray onDisk = test::FileBytes(pdf);
   ASSERT_EQ(onDisk.size(), inMemory.size());
   const qsizetype at = onDisk.indexOf("(D:");
   ASSERT_GT(at, 0);
@@ -405,7 +401,7 @@ TEST_F(PageList, AFullDiskKeepsTheOlderFile) {
     }
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(pdf)))
         << message.toStdString();
-    EXPECT_EQ(ReadAll(pdf), "older file");
+    EXPECT_EQ(test::FileBytes(pdf), "older file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
   }
 }
