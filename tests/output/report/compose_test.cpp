@@ -167,7 +167,7 @@ TEST_F(DefaultTemplateTest, PagesPaintedWhenAskedForAreThoseComposedAtOnce) {
   TSafeFile out(Path("pages.rpp"));
   ASSERT_TRUE(out.Open() && WritePreparedReport(out, pages) && out.Commit())
       << out.Reason().toStdString();
-  EXPECT_EQ(ReadAll(Path("pages.rpp")), file);
+  EXPECT_EQ(FileBytes(Path("pages.rpp")), file);
 }
 
 }  // namespace

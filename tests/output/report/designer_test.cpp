@@ -60,7 +60,7 @@ TEST_F(ReportTest, DesignerSelectsWithTheMouseMovesWithKeysAndSaves) {
   EXPECT_EQ(moved.text, "[jkdw]");
   EXPECT_NEAR(report.Template().items[size_t(index)].rect.x(), expected.x(), 1e-9);
   // Nothing else changed.
-  TReportTemplate original = *ParseTemplate(ReadAll(kDefaultTemplate), nullptr);
+  TReportTemplate original = *ParseTemplate(FileBytes(kDefaultTemplate), nullptr);
   original.items[size_t(index)].rect = moved.rect;
   EXPECT_TRUE(original == reread.Template());
 }
@@ -145,7 +145,7 @@ TEST_F(ReportTest, DesignerKeepsToValuesTheReaderAcceptsAndNeverSavesATemplateIt
   report.OpenDesigner();
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   QString error;
-  auto saved = ParseTemplate(ReadAll(file), &error);
+  auto saved = ParseTemplate(FileBytes(file), &error);
   ASSERT_TRUE(saved) << error.toStdString();
   ASSERT_EQ(saved->items.size(), 2u);
   for (const TReportItem& it : saved->items) {
@@ -158,7 +158,7 @@ TEST_F(ReportTest, DesignerKeepsToValuesTheReaderAcceptsAndNeverSavesATemplateIt
   edge.items[0].rect.moveLeft(4999.8);
   QString edgeFile = Path("edge.rmf");
   WriteFile(edgeFile, TemplateToJson(edge));
-  const QByteArray before = ReadAll(edgeFile);
+  const QByteArray before = FileBytes(edgeFile);
   ASSERT_TRUE(report.LoadTemplate(edgeFile));
   ASSERT_TRUE(report.TemplateError().isEmpty());
   QObject::disconnect(&report, &TReport::DesignerOpened, nullptr, nullptr);
@@ -180,7 +180,7 @@ TEST_F(ReportTest, DesignerKeepsToValuesTheReaderAcceptsAndNeverSavesATemplateIt
   EXPECT_TRUE(prompts.boxes[0].text.contains("模板没有保存"))
       << prompts.boxes[0].text.toStdString();
   EXPECT_EQ(prompts.boxes[1].kind, "yesno");
-  EXPECT_EQ(ReadAll(edgeFile), before);
+  EXPECT_EQ(FileBytes(edgeFile), before);
 }
 
 // A save that cannot write the whole template (the disk fills up) keeps the
@@ -189,7 +189,7 @@ TEST_F(ReportTest, DesignerSaveOnAFullDiskKeepsTheOlderTemplate) {
   ModalWatchdog watchdog;
   QString file = Path("t.rmf");
   WriteFile(file, SmallTemplate("old"));
-  const QByteArray older = ReadAll(file);
+  const QByteArray older = FileBytes(file);
   TReport report;
   ASSERT_TRUE(report.LoadTemplate(file));
   bool limited = false;
@@ -212,7 +212,7 @@ TEST_F(ReportTest, DesignerSaveOnAFullDiskKeepsTheOlderTemplate) {
   EXPECT_EQ(prompts.boxes[0].kind, "notice");
   EXPECT_TRUE(prompts.boxes[0].text.endsWith("File too large"))
       << prompts.boxes[0].text.toStdString();
-  EXPECT_TRUE(ReadAll(file) == older);
+  EXPECT_TRUE(FileBytes(file) == older);
 }
 
 // In the program folder: the designer's save dialog never replaces the store,
@@ -226,7 +226,7 @@ TEST_F(DesignerInProgramFolder, SaveNeverReplacesTheProgramsOwnFilesButTheTempla
   const QString tpl = PathOf("report/st.rmf");
   const QStringList own = {store, GlobalSettings->IniPath};
   QMap<QString, QByteArray> before;
-  for (const QString& f : own) before[f] = ReadAll(f);
+  for (const QString& f : own) before[f] = FileBytes(f);
   ASSERT_TRUE(QFile::link(store, PathOf("store-link.rmf")));
   TReport report;  // a template of its own, not yet saved anywhere
   report.SetTemplate(*ParseTemplate(SmallTemplate("新模板"), nullptr));
@@ -248,7 +248,7 @@ TEST_F(DesignerInProgramFolder, SaveNeverReplacesTheProgramsOwnFilesButTheTempla
         << prompts.boxes[2 * i + 1].text.toStdString();
   }
   EXPECT_EQ(prompts.boxes[8].kind, "save");
-  for (const QString& f : own) EXPECT_TRUE(ReadAll(f) == before[f]) << f.toStdString();
+  for (const QString& f : own) EXPECT_TRUE(FileBytes(f) == before[f]) << f.toStdString();
   EXPECT_FALSE(QFileInfo::exists(store + "-shm"));
   EXPECT_TRUE(QFileInfo(PathOf("store-link.rmf")).isSymLink());
   EXPECT_EQ(report.FileName(), tpl);

@@ -272,7 +272,7 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
   for (const QString& name : saves + exports) prompts.answers.push_back(name);
   BatchPreview([&](TReportPreview* preview) {
     // As the batch left them (its print table, the names of its last receipt).
-    for (const QString& f : own) before[f] = ReadAll(f);
+    for (const QString& f : own) before[f] = FileBytes(f);
     for (int i = 0; i < saves.size(); ++i) Click(preview, "btnSave");
     for (int i = 0; i < exports.size(); ++i) Click(preview, "btnExport");
   });
@@ -288,7 +288,7 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
   }
   for (const QString& f : own) {
     EXPECT_FALSE(before[f].isEmpty()) << f.toStdString();
-    EXPECT_TRUE(ReadAll(f) == before[f]) << f.toStdString();
+    EXPECT_TRUE(FileBytes(f) == before[f]) << f.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(store + "-wal"));
   EXPECT_FALSE(QFileInfo::exists(store + "-journal"));
@@ -431,7 +431,7 @@ TEST_F(PreviewFiles, LoadRefusesWhatIsNotAWholePreparedReportAndKeepsThePages) {
   const QString good = Path("good.rpp");
   prompts.answers.push_back(good);
   Preview([](TReportPreview* p) { Click(p, "btnSave"); });
-  const QByteArray bytes = ReadAll(good);
+  const QByteArray bytes = FileBytes(good);
   ASSERT_GT(bytes.size(), 100);
 
   QByteArray flipped = bytes;
@@ -506,7 +506,7 @@ TEST_F(PreviewFiles, SaveOnAFullDiskKeepsTheOlderFileAndTellsWhy) {
   const QString file = Path("receipts.rpp");
   prompts.answers.push_back(file);
   Preview([](TReportPreview* p) { Click(p, "btnSave"); });
-  const QByteArray older = ReadAll(file);
+  const QByteArray older = FileBytes(file);
   ASSERT_GT(older.size(), 4096);
 
   rows.push_back(rows.front());
@@ -522,14 +522,14 @@ TEST_F(PreviewFiles, SaveOnAFullDiskKeepsTheOlderFileAndTellsWhy) {
   EXPECT_EQ(prompts.boxes[1].icon, BoxIcon::Stop);
   EXPECT_EQ(prompts.boxes[1].text,
             QStringLiteral("无法保存报表文件“%1”：File too large").arg(file));
-  EXPECT_EQ(ReadAll(file), older);
+  EXPECT_EQ(FileBytes(file), older);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"receipts.rpp"});
 
   // The save dialog cancelled writes nothing.
   prompts.Clear();
   Preview([](TReportPreview* p) { Click(p, "btnSave"); });
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(ReadAll(file), older);
+  EXPECT_EQ(FileBytes(file), older);
 }
 
 // The size of the first page of a PDF file in points, as qpdf reads it.

@@ -16,6 +16,7 @@
 
 #include "output/report/report.h"
 #include "platform/printing.h"
+#include "support/files.h"
 #include "support/guards.h"
 #include "support/scripted.h"
 
@@ -23,12 +24,6 @@ namespace tessaly::test {
 
 inline const QString kDefaultTemplate =
     QStringLiteral(TESSALY_SOURCE_DIR "/resources/report/st.rmf");
-
-inline QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);

@@ -13,7 +13,7 @@ namespace {
 using namespace test;
 
 TEST_F(ReportTest, DefaultTemplateReadsBackAsWrittenAndNamesOnlyPrintTableColumns) {
-  QByteArray bytes = ReadAll(kDefaultTemplate);
+  QByteArray bytes = FileBytes(kDefaultTemplate);
   ASSERT_FALSE(bytes.isEmpty());
   QString error;
   auto t = ParseTemplate(bytes, &error);
