@@ -7,6 +7,7 @@
 #include "frame/datamod.h"
 #include "frame/dl.h"
 #include "frame/global.h"
+#include "frame/ownfiles.h"
 #include "platform/folderlock.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   // (a symbolic or a hard link): the lock lies on the store file itself.
   TFolderLock storeLock = TFolderLock::ForStore(ProgramDir() + kDatabaseFile);
   if (!storeLock.Take()) return 1;
+  // The settings are written when the program ends: never through a link
+  // onto the store or another file the program lives on.
+  if (!SettingsFileUsable(SettingsPathFor(ProgramFilePath()))) return 1;
   GlobalSettings = new TGlobal;
   QApplication::setApplicationName(kAppTitle);
   int rc = 0;

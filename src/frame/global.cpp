@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/ownfiles.h"
 #include "platform/gbk.h"
 #include "platform/handler.h"
 #include "platform/oneline.h"
@@ -214,6 +215,11 @@ void TGlobal::SaveSettings() {
   }
   QByteArray text;
   for (const auto& l : lines) text += l + "\r\n";
+  // A settings file that is a link to the store (or another file the
+  // program lives on) would replace that file.
+  if (SettingsReachOwnFile(IniPath))
+    throw AppError(QStringLiteral("Unable to write to %1. %2")
+                       .arg(IniPath, QStringLiteral("它是指向程序自己的其他文件的链接")));
   QString reason;
   if (!WriteFileSafely(IniPath, text, &reason))
     throw AppError(QStringLiteral("Unable to write to %1. %2").arg(IniPath, reason));

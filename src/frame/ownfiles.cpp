@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
@@ -58,22 +59,65 @@ QStringList ProgramOwnFiles() {
   return files;
 }
 
-bool IsProgramOwnFile(const QString& path, bool templateAllowed) {
+namespace {
+
+bool LeadsToOneOf(const QString& path, const QStringList& files) {
   const QString real = RealPath(path);
-  QStringList own = ProgramOwnFiles();
-  if (templateAllowed) own.removeAll(TemplateFilePath());
-  for (const QString& file : own)
+  for (const QString& file : files)
     if (RealPath(file) == real || SameFile(file, path)) return true;
   return false;
 }
 
-bool RefuseProgramOwnFile(const QString& path, const QString& action, bool templateAllowed) {
-  if (!IsProgramOwnFile(path, templateAllowed)) return false;
-  CurrentPrompts().Message(
+}  // namespace
+
+bool IsProgramOwnFile(const QString& path, bool templateAllowed) {
+  QStringList own = ProgramOwnFiles();
+  if (templateAllowed) own.removeAll(TemplateFilePath());
+  return LeadsToOneOf(path, own);
+}
+
+bool SettingsReachOwnFile(const QString& iniPath) {
+  QStringList others = ProgramOwnFiles();
+  others.removeAll(iniPath);
+  return LeadsToOneOf(iniPath, others);
+}
+
+bool SettingsFileUsable(const QString& iniPath) {
+  if (!SettingsReachOwnFile(iniPath)) return true;
+  const QString text =
       QStringLiteral(
-          "“%1”是程序自己的文件（数据库、设置文件或报表模板），不能%2到这个文件，请另选文件名！")
-          .arg(QDir::toNativeSeparators(path), action));
-  return true;
+          "设置文件“%1”是指向程序自己的其他文件（数据库、锁文件或报表模板）的链接，"
+          "程序不会写入它。程序不能启动。")
+          .arg(QDir::toNativeSeparators(iniPath));
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+  CurrentPrompts().Message(text);
+  return false;
+}
+
+bool IsStoreHeldElsewhere(const QString& path) {
+  // Only a store that some program holds refuses the lock; any other file
+  // (or one that does not exist yet) takes it and gives it back at once.
+  TFolderLock probe = TFolderLock::ForStore(Absolute(path));
+  return probe.TryTake() == TFolderLock::Result::Held;
+}
+
+bool RefuseWriteTarget(const QString& path, const QString& action, bool templateAllowed) {
+  const QString shown = QDir::toNativeSeparators(path);
+  if (IsProgramOwnFile(path, templateAllowed)) {
+    CurrentPrompts().Message(
+        QStringLiteral(
+            "“%1”是程序自己的文件（数据库、设置文件或报表模板），不能%2到这个文件，请另选文件名！")
+            .arg(shown, action));
+    return true;
+  }
+  if (IsStoreHeldElsewhere(path)) {
+    CurrentPrompts().Message(
+        QStringLiteral("“%1”是另一个正在运行的程序的数据库，不能%2到这个文件，请另选文件名！")
+            .arg(shown, action));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace tessaly

@@ -2,7 +2,7 @@
 // The files the program itself lives on: the store with the files SQLite
 // keeps beside it, the settings file, the lock file and the report template.
 // A file the operator names for an export or a save must never be one of
-// them.
+// them, nor the store of another program that runs.
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +17,21 @@ QStringList ProgramOwnFiles();
 // or "..".  With templateAllowed the report template does not count (the
 // designer saving the template).
 bool IsProgramOwnFile(const QString& path, bool templateAllowed = false);
-// When path leads to one of them: says so in a plain message box, naming
-// what was to be done ("导出", "保存"), and returns true; nothing may then be
+// True when the settings file at iniPath leads to another of them (the
+// store, the lock file, the template), through a link: writing the settings
+// there would destroy that file.
+bool SettingsReachOwnFile(const QString& iniPath);
+// At start: false, after telling the operator why in a plain message box
+// (the text also goes to the standard error output), when the settings file
+// leads to another of the program's own files; the program must not go on.
+bool SettingsFileUsable(const QString& iniPath);
+// True when path leads to a store that another running program holds (its
+// store lock is taken): a file written there replaces that program's store.
+bool IsStoreHeldElsewhere(const QString& path);
+// When path leads to one of the program's own files or to a store another
+// running program holds: says so in a plain message box, naming what was to
+// be done ("导出", "保存", "打印"), and returns true; nothing may then be
 // written.
-bool RefuseProgramOwnFile(const QString& path, const QString& action, bool templateAllowed = false);
+bool RefuseWriteTarget(const QString& path, const QString& action, bool templateAllowed = false);
 
 }  // namespace tessaly

@@ -56,7 +56,8 @@ TFolderLock::Result TFolderLock::TryTake(QString* reason) {
 
 TFolderLock::Result TFolderLock::TakeStore(QString* reason) {
   const QByteArray name = QFile::encodeName(path_);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  // Not held open waiting for a writer when the name is a pipe.
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Result::Taken;  // nothing to guard
   const int err = LockNow(fd);
   if (err == 0) {
@@ -75,10 +76,17 @@ TFolderLock::Result TFolderLock::TakeFolder(QString* reason) {
     if (reason) *reason = ErrnoText(err ? err : EIO);
     return Result::Failed;
   };
+  auto linked = [reason] {
+    if (reason) *reason = QStringLiteral("它是指向另一个文件的链接，程序不会通过它写入");
+    return Result::Failed;
+  };
   // A few tries: the file may be removed by a program that ends meanwhile.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(errno);
+    // Never through a link: a lock file that is a symbolic link (or another
+    // name of a file, a hard link) would have the store or another file of
+    // the operator's truncated below.
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ELOOP ? linked() : fail(errno);
     int err = LockNow(fd);
     if (err != 0) {
       ::close(fd);
@@ -90,6 +98,10 @@ TFolderLock::Result TFolderLock::TakeFolder(QString* reason) {
         held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
       ::close(fd);
       continue;
+    }
+    if (!S_ISREG(held.st_mode) || held.st_nlink != 1) {
+      ::close(fd);
+      return linked();
     }
     // Whatever the file held (a number of an ended process, nothing after a
     // power cut) gives way to this process's number.

@@ -270,7 +270,7 @@ void ExportGridToXls(TQuery* dataSet, TPackGrid* grid) {
       QString(), QString(), QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
   if (name.isEmpty()) return;
   // The worksheet would replace the file the program lives on.
-  if (RefuseProgramOwnFile(name, QStringLiteral("导出"))) throw SilentStop();
+  if (RefuseWriteTarget(name, QStringLiteral("导出"))) throw SilentStop();
 
   // Rows are 16-bit: row 0 holds the titles, so at most 65535 records fit.
   const int records = std::min(dataSet->RecordCount(), kXlsMaxRow);

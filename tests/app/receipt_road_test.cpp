@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <optional>
 
+#include "frame/datamod.h"
 #include "platform/printing.h"
 #include "records/entry_support.h"
 #include "records/entrypage.h"
 #include "records/querypage.h"
 #include "support/controls.h"
+#include "support/files.h"
 #include "support/fulldisk.h"
 #include "support/guards.h"
 #include "support/mainwindow.h"
@@ -103,6 +105,27 @@ TEST_F(ReceiptRoad, PrintOnSaveIntoAFileTheDiskCannotHoldSaysSo) {
   QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   EXPECT_GT(QFileInfo(PathOf("paper.pdf")).size(), 4096);
+}
+
+// Print on save with "print to file" set to the store: the receipt is
+// stored, the print refused with a message, and the store stays a store
+// (before, it became a PDF and the next start said "data error").
+TEST_F(ReceiptRoad, PrintOnSaveIntoTheStoreFileIsRefused) {
+  PdfFilePrinting printing(PathOf(kDatabaseFile));
+  test::PrintingInstall installed(&printing);
+  StartMainWindow();
+  auto* entry = window->TabSheet1;
+  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
+  TypeReceipt("甲单位");
+  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
+  EXPECT_EQ(printing.requests.size(), 1u);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_TRUE(prompts.LastText().contains("不能打印到这个文件"))
+      << prompts.LastText().toStdString();
+  EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)).startsWith("SQLite format 3"));
+  EXPECT_EQ(Scalar("pragma integrity_check").toString(), "ok");
+  EXPECT_EQ(Rows("select * from wy_djb").size(), 1);
+  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "2");  // the save went on
 }
 
 TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {

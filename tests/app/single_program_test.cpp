@@ -268,4 +268,53 @@ TEST_F(SingleProgram, FileSizeLimitAtStartIsReportedNotFatal) {
   EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)) == store);
 }
 
+// The lock file or the settings file made a link (symbolic or hard) to the
+// store or the template: the program does not start, says why, and the file
+// the link leads to keeps every byte (the lock was truncated through the
+// link, the settings written over the store at the end).
+TEST_F(SingleProgram, LinksInTheProgramFolderNeverReachTheStore) {
+  const QString tpl = PathOf("report/st.rmf");
+  const QByteArray tplBytes = test::FileBytes(tpl);
+  ASSERT_FALSE(tplBytes.isEmpty());
+  const struct {
+    const char* name;
+    QString target;
+    bool hard;
+    const char* says;
+  } cases[] = {
+      {"tessaly.lock", PathOf(kDatabaseFile), false, "无法建立锁文件"},
+      {"tessaly.lock", PathOf(kDatabaseFile), true, "无法建立锁文件"},
+      {"tessaly.ini", PathOf(kDatabaseFile), false, "设置文件"},
+      {"tessaly.ini", PathOf(kDatabaseFile), true, "设置文件"},
+      {"tessaly.ini", tpl, false, "设置文件"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.hard ? " hard" : " symbolic") + " -> " +
+                 c.target.toStdString());
+    const QString link = PathOf(c.name);
+    if (c.hard)
+      ASSERT_EQ(
+          ::link(QFile::encodeName(c.target).constData(), QFile::encodeName(link).constData()), 0);
+    else
+      ASSERT_TRUE(QFile::link(c.target, link));
+    Run& run = Start();
+    const bool said = QTest::qWaitFor(
+        [&] {
+          return run.process->state() == QProcess::NotRunning ||
+                 QString::fromUtf8(run.errors).contains(QString::fromUtf8(c.says));
+        },
+        20000);
+    EXPECT_TRUE(said && QString::fromUtf8(run.errors).contains(QStringLiteral("链接")))
+        << run.errors.toStdString();
+    run.process->kill();
+    run.process->waitForFinished(10000);
+    EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)) == store);
+    EXPECT_TRUE(test::FileBytes(tpl) == tplBytes);
+    ASSERT_TRUE(QFile::remove(link));
+  }
+  // Without the links the program starts.
+  Run& run = Start();
+  EXPECT_TRUE(ComesToHoldTheLock(run)) << run.errors.toStdString();
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "frame/datamod.h"
 #include "frame/global.h"
+#include "platform/folderlock.h"
 #include "platform/gbk.h"
 #include "platform/handler.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
 
@@ -130,6 +134,47 @@ TEST_F(Settings, FullDiskKeepsTheOlderFileAndNamesTheReason) {
             QFileInfo(GlobalSettings->IniPath).fileName().toStdString());
   TGlobal again;
   EXPECT_EQ(again.kjy.toStdString(), "张会计");
+}
+
+// A settings file that is a link (symbolic or hard) to the store, the lock
+// file or the template is never written: the save says so and the file it
+// leads to keeps every byte.
+TEST_F(Settings, NeverWrittenThroughALinkOntoTheProgramsOwnFiles) {
+  const QString store = PathOf(kDatabaseFile);
+  QFile lock(PathOf(kLockFileName));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write("4242\n");
+  lock.close();
+  const struct {
+    QString target;
+    bool hard;
+  } cases[] = {{store, false},
+               {store, true},
+               {PathOf(kLockFileName), false},
+               {PathOf("report/st.rmf"), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.target + (c.hard ? " (hard)" : "")).toStdString());
+    QFile::remove(GlobalSettings->IniPath);
+    if (c.hard)
+      ASSERT_EQ(::link(QFile::encodeName(c.target).constData(),
+                       QFile::encodeName(GlobalSettings->IniPath).constData()),
+                0);
+    else
+      ASSERT_TRUE(QFile::link(c.target, GlobalSettings->IniPath));
+    const QByteArray before = test::FileBytes(c.target);
+    ASSERT_FALSE(before.isEmpty());
+    GlobalSettings->kjy = "张会计";
+    QString error;
+    try {
+      GlobalSettings->SaveSettings();
+    } catch (const AppError& e) {
+      error = e.Text();
+    }
+    EXPECT_TRUE(error.startsWith("Unable to write to " + GlobalSettings->IniPath + ". "))
+        << error.toStdString();
+    EXPECT_TRUE(test::FileBytes(c.target) == before);
+  }
+  EXPECT_EQ(Scalar("select count(*) from zgxxb").toInt(), 1);
 }
 
 // Values with line breaks, blanks at either end, quotes or too many bytes: the

@@ -642,7 +642,7 @@ bool TReportDesigner::Save() {
   }
   // A template may replace the template, never another file the program
   // lives on; the next save asks for a name again.
-  if (RefuseProgramOwnFile(fileName_, QStringLiteral("保存"), true)) {
+  if (RefuseWriteTarget(fileName_, QStringLiteral("保存"), true)) {
     fileName_.clear();
     UpdateCaption();
     return false;

@@ -396,9 +396,9 @@ void TReportPreview::ExportClicked() {
       filter->Extension());
   if (name.isEmpty()) return;
   // Neither the chosen name nor a page's file may be one the program lives on.
-  if (RefuseProgramOwnFile(name, QStringLiteral("导出"))) return;
+  if (RefuseWriteTarget(name, QStringLiteral("导出"))) return;
   for (int page = 1; page <= report_->PageCount(); ++page)
-    if (RefuseProgramOwnFile(filter->PageFile(name, page), QStringLiteral("导出"))) return;
+    if (RefuseWriteTarget(filter->PageFile(name, page), QStringLiteral("导出"))) return;
   report_->ExportPages(*filter, name);
 }
 
@@ -419,7 +419,7 @@ void TReportPreview::SaveClicked() {
       QStringLiteral("报表文件 (*.%1)").arg(QLatin1String(kPreparedExtension)),
       QLatin1String(kPreparedExtension));
   if (name.isEmpty()) return;
-  if (RefuseProgramOwnFile(name, QStringLiteral("保存"))) return;
+  if (RefuseWriteTarget(name, QStringLiteral("保存"))) return;
   report_->SavePreparedReport(name);
 }
 

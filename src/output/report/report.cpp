@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include "frame/ownfiles.h"
 #include "output/report/designer.h"
 #include "output/report/prepared.h"
 #include "output/report/preview.h"
@@ -190,6 +191,10 @@ bool TReport::PrintWithDialog() {
   if (busy_) return false;
   QPrinter* printer = CurrentPrinting().AskPrinter(Request(), OwnerWindow());
   if (!printer) return false;
+  // Printed into a file: never over a file the program or another one lives on.
+  if (!printer->outputFileName().isEmpty() &&
+      RefuseWriteTarget(printer->outputFileName(), QStringLiteral("打印")))
+    return false;
   // Pages of a prepared-report file are printed as they are.
   if (!pagesFromFile_ && !ComposePages()) return false;
   if (pages_.empty()) return false;

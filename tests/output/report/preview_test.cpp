@@ -28,6 +28,7 @@
 #include "support/controls.h"
 #include "support/fulldisk.h"
 #include "support/mainwindow.h"
+#include "support/otherprogram.h"
 
 namespace tessaly {
 namespace {
@@ -310,6 +311,98 @@ TEST_F(PreviewOfBatch, SaveAndExportNeverReplaceTheProgramsOwnFiles) {
   EXPECT_TRUE(QFileInfo(out + "kept.rpp").size() > 0);
   for (int page = 1; page <= 4; ++page)
     EXPECT_TRUE(QFileInfo::exists(out + QString("pages%1.jpg").arg(page, 4, 10, QChar('0'))));
+}
+
+// The print dialog's "print to file" from the preview's 打印 never writes
+// over a file the program lives on (the store, the settings, the lock, the
+// template, or a link to one): a message, no page printed, every byte kept.
+TEST_F(PreviewOfBatch, PrintToAFileNeverReplacesTheProgramsOwnFiles) {
+  GlobalSettings->SaveSettings();
+  const QString store = PathOf(kDatabaseFile);
+  QFile lock(PathOf("tessaly.lock"));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write("4242\n");
+  lock.close();
+  ASSERT_TRUE(QFile::link(store, PathOf("store-link.pdf")));
+  const QStringList own = {store, GlobalSettings->IniPath, PathOf("tessaly.lock"),
+                           PathOf("report/st.rmf")};
+  const QStringList targets = own + QStringList{PathOf("store-link.pdf")};
+  for (const QString& target : targets) {
+    SCOPED_TRACE(target.toStdString());
+    QMap<QString, QByteArray> before;
+    PdfFilePrinting printing(target);
+    PrintingInstall install(&printing);
+    prompts.Clear();
+    BatchPreview([&](TReportPreview* preview) {
+      for (const QString& f : own) before[f] = FileBytes(f);
+      Click(preview, "btnPrint");
+    });
+    EXPECT_EQ(printing.requests.size(), 1u);
+    ASSERT_EQ(prompts.boxes.size(), 1u) << prompts.Texts().join("\n").toStdString();
+    EXPECT_EQ(prompts.boxes[0].kind, "message");
+    EXPECT_TRUE(prompts.boxes[0].text.contains("不能打印到这个文件"))
+        << prompts.boxes[0].text.toStdString();
+    for (const QString& f : own) EXPECT_TRUE(FileBytes(f) == before[f]) << f.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(PathOf("store-link.pdf")).isSymLink());
+  EXPECT_EQ(Scalar("select count(*) from wy_djb").toInt(), 4);
+  EXPECT_EQ(Scalar("pragma integrity_check").toString(), "ok");
+}
+
+// Another program runs on a store of its own: no path that writes a file the
+// operator names puts anything there (the preview's 保存, 导出 and print to a
+// file, 导出Excel, the designer's save).  Before, the preview's 保存 and
+// 导出Excel replaced that program's store and its next start said "data
+// error".
+TEST_F(PreviewOfBatch, NothingIsWrittenOntoAStoreAnotherProgramHolds) {
+  test::OtherProgram other(PathOf("other"));
+  ASSERT_TRUE(other.HoldsItsStore());
+  QTest::qWait(500);
+  const QString target = other.Store();
+  const QByteArray before = FileBytes(target);
+  ASSERT_TRUE(before.startsWith("SQLite format 3"));
+  auto expectRefused = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(prompts.boxes.empty());
+    EXPECT_EQ(prompts.boxes.back().kind, "message");
+    EXPECT_TRUE(prompts.boxes.back().text.contains("另一个正在运行的程序的数据库"))
+        << prompts.boxes.back().text.toStdString();
+    EXPECT_TRUE(FileBytes(target) == before);
+    prompts.Clear();
+  };
+
+  PdfFilePrinting printing(target);
+  PrintingInstall install(&printing);
+  prompts.answers = {target, target};
+  BatchPreview([&](TReportPreview* preview) {
+    Click(preview, "btnSave");
+    expectRefused("保存");
+    Click(preview, "btnExport");
+    expectRefused("导出");
+    Click(preview, "btnPrint");
+    expectRefused("打印");
+  });
+  EXPECT_EQ(printing.requests.size(), 1u);
+
+  prompts.answers = {target};
+  QTest::mouseClick(test::Control<QPushButton>(window->TabSheet2, "BitBtn8"), Qt::LeftButton);
+  expectRefused("导出Excel");
+
+  TReport report;
+  report.SetTemplate(*ParseTemplate(SmallTemplate("新模板"), nullptr));
+  prompts.answers = {target};
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    QTimer::singleShot(0, w, [w] {
+      QTest::mouseClick(w->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+      QTest::mouseClick(w->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+  });
+  report.OpenDesigner();
+  ASSERT_EQ(prompts.boxes.size(), 2u) << prompts.Texts().join("\n").toStdString();
+  EXPECT_TRUE(prompts.boxes[1].text.contains("另一个正在运行的程序的数据库"))
+      << prompts.boxes[1].text.toStdString();
+  EXPECT_TRUE(FileBytes(target) == before);
+  EXPECT_EQ(other.Process().state(), QProcess::Running);
 }
 
 TEST_F(PreviewOfBatch, FindTurnsToThePageOfTheHitAndMarksIt) {
