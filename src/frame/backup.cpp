@@ -334,10 +334,10 @@ void TFormxtbf::BitBtn1Click() {
   switch (targetLock.TryTake(&reason)) {
     case TFolderLock::Result::Taken: break;
     case TFolderLock::Result::Held:
-      CurrentPrompts().Notice(
-          kNoticeCaption,
-          QStringLiteral("备份路径中的数据库正由另一个正在运行的程序使用，不能备份到这里！"),
-          BoxIcon::None);
+      CurrentPrompts().Notice(kNoticeCaption,
+                              QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n"
+                                             "备份路径中的数据库正由另一个正在运行的程序使用。"),
+                              BoxIcon::Information);
       throw SilentStop();
     case TFolderLock::Result::Failed:
       CurrentPrompts().Notice(

@@ -377,10 +377,14 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
 
   struct Case {
     QString folder, message;
+    BoxIcon icon;
   } cases[] = {
-      {other, "备份路径中的数据库正由另一个正在运行的程序使用，不能备份到这里！"},
-      {PathOf("linked"), "备份路径不对，不能备份！"},
-      {PathOf("viasymlink"), "备份路径不对，不能备份！"},
+      {other,
+       "数据备份出错，请确定退出了所有应用程序！\n"
+       "备份路径中的数据库正由另一个正在运行的程序使用。",
+       BoxIcon::Information},
+      {PathOf("linked"), "备份路径不对，不能备份！", BoxIcon::None},
+      {PathOf("viasymlink"), "备份路径不对，不能备份！", BoxIcon::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder.toStdString());
@@ -394,8 +398,8 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].caption, "提示");
-    EXPECT_EQ(prompts.boxes[0].text, c.message);
-    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), c.message.toStdString());
+    EXPECT_EQ(prompts.boxes[0].icon, c.icon);
     EXPECT_FALSE(cycled);
   }
   EXPECT_TRUE(snapshot(other) == before);
