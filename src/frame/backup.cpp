@@ -55,6 +55,28 @@ bool SameFolder(const QString& a, const QString& b) {
   return !ca.isEmpty() && ca == cb;
 }
 
+// True when folder is one whose files the PDF run deletes: it empties
+// Exportone below the program folder and its sub-folders, except those with
+// hidden names, and leaves alone what a link leads to (Exportone itself as a
+// link too).  A folder not made yet counts as what it will be once made.
+bool EmptiedByPdfRun(const QString& folder) {
+  if (QFileInfo(ProgramDir() + QStringLiteral("Exportone")).isSymLink()) return false;
+  const QString emptied =
+      QFileInfo(ProgramDir()).canonicalFilePath() + QStringLiteral("/Exportone");
+  QString real = QFileInfo(folder).canonicalFilePath();
+  if (real.isEmpty()) {
+    const QFileInfo info(folder);
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty()) return false;
+    real = QDir(parent).filePath(info.fileName());
+  }
+  if (real == emptied) return true;
+  if (!real.startsWith(emptied + QLatin1Char('/'))) return false;
+  for (const QString& name : real.mid(emptied.size() + 1).split(QLatin1Char('/')))
+    if (name.startsWith(QLatin1Char('.'))) return false;
+  return true;
+}
+
 // A short pause around the closed connection.
 void Pause() { QThread::msleep(80); }
 
@@ -305,6 +327,15 @@ void TFormxtbf::BitBtn4Click() {
 void TFormxtbf::BitBtn1Click() {
   const QString text = ui.Edit1->text();
   const QString folder = ResolveFolder(text);
+  // Nothing is written where the next PDF run deletes it, not even the folder.
+  if (!text.trimmed().isEmpty() && EmptiedByPdfRun(folder)) {
+    CurrentPrompts().Notice(
+        kNoticeCaption,
+        QStringLiteral("备份路径不对，不能备份！\n"
+                       "每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。"),
+        BoxIcon::None);
+    throw SilentStop();
+  }
   // A missing folder is made, one level only.
   if (!text.trimmed().isEmpty() && !QFileInfo(folder).isDir()) QDir().mkdir(folder);
   if (text.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {

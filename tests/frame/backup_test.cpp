@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -217,6 +218,75 @@ TEST_F(Backup, RefusalsLeaveTheConnectionAndTheStoreAlone) {
   EXPECT_FALSE(QFileInfo::exists(PathOf("missing")));
   EXPECT_FALSE(QFileInfo::exists(outside));
   EXPECT_EQ(test::FileBytes(Store()), before);
+}
+
+// Every PDF run empties Exportone below the program folder, its sub-folders
+// too: a backup there would be deleted without a word.  The backup refuses
+// such a folder, also one reached through a link, and writes nothing, not
+// even the folder itself.
+TEST_F(Backup, NeverGoesWhereThePdfRunDeletesFiles) {
+  const QString refused =
+      "备份路径不对，不能备份！\n每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。";
+  const QString one = PathOf("Exportone");
+  auto typeFolder = [this](TFormxtbf* d, const QString& name) {
+    QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
+    Control<QLineEdit>(d, "Edit1")->selectAll();
+    QTest::keyClicks(Control<QLineEdit>(d, "Edit1"), name);
+  };
+  // Typed while Exportone is not there yet: the next run makes and empties it.
+  bool stillOpen = false;
+  RunDialog([&](TFormxtbf* d) {
+    typeFolder(d, "Exportone");
+    ClickBackup(d);
+    stillOpen = d->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].caption, "提示");
+  EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+  EXPECT_FALSE(cycled);
+  EXPECT_FALSE(QFileInfo::exists(one));
+
+  ASSERT_TRUE(QDir().mkpath(one + "/sub/deeper"));
+  ASSERT_TRUE(QFile::link(one + "/sub", PathOf("shortcut")));
+  const QString outside =
+      QDir::tempPath() + "/exportone-link-" + QString::number(QCoreApplication::applicationPid());
+  ASSERT_TRUE(QFile::link(one + "/sub/deeper", outside));
+  for (const QString& folder :
+       {one, one + "/sub/deeper", PathOf("shortcut"), PathOf("shortcut/deeper"), outside}) {
+    SCOPED_TRACE(folder.toStdString());
+    prompts.Clear();
+    stillOpen = false;
+    RunDialog([&](TFormxtbf* d) {
+      ChooseOwnFolder(d, folder);
+      ClickBackup(d);
+      stillOpen = d->isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].caption, "提示");
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
+    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_FALSE(cycled);
+  }
+  QFile::remove(outside);
+  QStringList written;
+  QDirIterator it(one, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) written << it.next();
+  written.sort();
+  EXPECT_EQ(written.join(',').toStdString(),
+            QStringList({one + "/sub", one + "/sub/deeper"}).join(',').toStdString());
+
+  // A folder whose name only begins the same takes the backup.
+  prompts.Clear();
+  RunDialog([&](TFormxtbf* d) {
+    typeFolder(d, "Exportone2");
+    ClickBackup(d);
+  });
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
+  EXPECT_TRUE(test::FileBytes(PathOf("Exportone2/") + kDatabaseFile) == test::FileBytes(Store()));
 }
 
 TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
