@@ -1,5 +1,7 @@
 #include "frame/backup.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -164,6 +166,22 @@ QString DifferenceProblem(const QString& source, const QString& copy) {
   }
 }
 
+// SQLite finds a store's hot journal, its log and the log's index beside
+// it under the store's name, and applies them when it opens the store.  Those
+// left at the target by a program that died there belong to the store the
+// copy replaces: beside the copy they would put that store's pages into it.
+// No program holds that store (the caller holds its lock), so they are
+// removed; why one cannot be is returned.
+QString StaleCompanionProblem(const QString& target) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    errno = 0;
+    if (::unlink(QFile::encodeName(target + QLatin1String(suffix)).constData()) != 0 &&
+        errno != ENOENT)
+      return QString::fromLocal8Bit(std::strerror(errno));
+  }
+  return QString();
+}
+
 }  // namespace
 
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason) {
@@ -204,6 +222,7 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
   if (!out.Commit()) return fail(out.Reason());
   // Complete means byte for byte the store file, as read back from the disk.
   QString problem = DifferenceProblem(source, part);
+  if (problem.isEmpty()) problem = StaleCompanionProblem(target);
   if (problem.isEmpty()) {
     QFile::setPermissions(part, in.permissions());
     errno = 0;

@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -551,6 +552,159 @@ TEST_F(Backup, CopyOfAStoreInWriteAheadModeHoldsEveryReceipt) {
     db.close();
   }
   QSqlDatabase::removeDatabase(other);
+}
+
+// What a fresh connection finds in a database file: the integrity check's
+// answer and the payers of its receipts in the order they were saved.
+struct Opened {
+  QString integrity;
+  QStringList payers;
+};
+
+Opened OpenFresh(const QString& file) {
+  Opened o;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fresh");
+    db.setDatabaseName(file);
+    if (!db.open()) {
+      o.integrity = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      if (!q.exec("pragma integrity_check")) o.integrity = q.lastError().text();
+      while (q.next()) o.integrity += q.value(0).toString();
+      if (q.exec("select jkdw from wy_djb order by iid"))
+        while (q.next()) o.payers << q.value(0).toString();
+    }
+  }
+  QSqlDatabase::removeDatabase("fresh");
+  return o;
+}
+
+// A store of another program in folder, left as that program left it when it
+// died in the middle of its work: the store file and the files SQLite keeps
+// beside it, as they were on the disk at that moment.  With wal the program
+// had its receipts in the log, not yet in the store file; without, it was
+// changing every receipt when it died and the journal holds them as they were.
+// Returns the leftovers beside the store file by their suffix.
+QMap<QString, QByteArray> LeaveStoreOfADeadProgram(const QString& folder, bool wal) {
+  const QString store = folder + kDatabaseFile;
+  test::MakeStore(store);
+  QMap<QString, QByteArray> files;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "died");
+    db.setDatabaseName(store);
+    EXPECT_TRUE(db.open());
+    QSqlQuery q(db);
+    if (wal) {
+      EXPECT_TRUE(q.exec("pragma journal_mode=wal"));
+      EXPECT_TRUE(q.exec("pragma wal_autocheckpoint=0"));
+    }
+    EXPECT_TRUE(q.exec("begin"));
+    q.prepare("insert into wy_djb(xh, jkdw, hjje, bz) values(?, ?, 9, ?)");
+    for (int i = 1; i <= 300; ++i) {
+      q.addBindValue(i);
+      q.addBindValue(QString("别家单位%1").arg(i));
+      q.addBindValue(QString(200, 'x'));
+      EXPECT_TRUE(q.exec());
+    }
+    EXPECT_TRUE(q.exec("commit"));
+    if (!wal) {
+      // A small page cache: the changed pages go out to the store file
+      // before the end, behind the synced journal.
+      EXPECT_TRUE(q.exec("pragma cache_size=10"));
+      EXPECT_TRUE(q.exec("begin"));
+      EXPECT_TRUE(q.exec("update wy_djb set jkdw = '改过', bz = ''"));
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+      if (QFileInfo::exists(store + suffix)) files[suffix] = test::FileBytes(store + suffix);
+    if (!wal) q.exec("rollback");
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("died");
+  for (auto it = files.cbegin(); it != files.cend(); ++it) {
+    QFile f(store + it.key());
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                f.write(it.value()) == it.value().size());
+  }
+  files.remove("");
+  return files;
+}
+
+// The folder chosen for the backup holds the store of a program that died
+// there, with its hot journal or its log beside it.  The copy put in place
+// opens as this program's store: SQLite finds none of the leftovers.
+TEST_F(Backup, LeftoversOfADeadProgramNeverSpoilTheCopy) {
+  QStringList ours;
+  for (int i = 1; i <= 30; ++i) {
+    ours << QString("本单位%1").arg(i);
+    Exec("insert into wy_djb(xh, jkdw, hjje) values(?, ?, 1.5)", {i, ours.last()});
+  }
+  struct Case {
+    const char* name;
+    bool wal;
+    QStringList leftovers;
+  } cases[] = {
+      {"hot journal", false, {"-journal"}},
+      {"log with frames not in the store file", true, {"-shm", "-wal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = PathOf(QString("died%1/").arg(c.wal));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QMap<QString, QByteArray> left = LeaveStoreOfADeadProgram(folder, c.wal);
+    ASSERT_EQ(left.keys(), c.leftovers);
+    // The leftovers do harm: beside a plain copy of this store, they spoil it.
+    const QString scratch = PathOf(QString("scratch%1/").arg(c.wal));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    ASSERT_TRUE(QFile::copy(Store(), scratch + kDatabaseFile));
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+      QFile f(scratch + kDatabaseFile + it.key());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
+    }
+    const Opened spoiled = OpenFresh(scratch + kDatabaseFile);
+    ASSERT_TRUE(spoiled.integrity != "ok" || spoiled.payers != ours);
+
+    prompts.Clear();
+    RunDialog([&](TFormxtbf* d) {
+      ChooseOwnFolder(d, folder);
+      ClickBackup(d);
+    });
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), "数据备份完毕");
+    EXPECT_TRUE(test::FileBytes(folder + kDatabaseFile) == test::FileBytes(Store()));
+    EXPECT_TRUE(Others(folder).isEmpty()) << Others(folder).join(",").toStdString();
+    const Opened copy = OpenFresh(folder + kDatabaseFile);
+    EXPECT_EQ(copy.integrity.toStdString(), "ok");
+    EXPECT_TRUE(copy.payers == ours)
+        << copy.payers.size() << " receipts, the first of " << copy.payers.value(0).toStdString();
+    ExpectConnectionWorks();
+  }
+}
+
+// A leftover that cannot be removed keeps the copy out: the earlier store
+// there stays, and the notice says why.
+TEST_F(Backup, LeftoverThatCannotBeRemovedKeepsTheCopyOut) {
+  const QString folder = PathOf("died/");
+  ASSERT_TRUE(QDir().mkpath(folder + kDatabaseFile + "-journal/inside"));
+  test::MakeStore(folder + kDatabaseFile);
+  const QByteArray earlier = test::FileBytes(folder + kDatabaseFile);
+  bool stillOpen = false;
+  RunDialog([&](TFormxtbf* d) {
+    ChooseOwnFolder(d, folder);
+    ClickBackup(d);
+    stillOpen = d->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].caption, "提示");
+  EXPECT_EQ(prompts.boxes[0].text.toStdString(),
+            "数据备份出错，请确定退出了所有应用程序！\nIs a directory");
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
+  EXPECT_TRUE(test::FileBytes(folder + kDatabaseFile) == earlier);
+  EXPECT_TRUE(Others(folder).isEmpty()) << Others(folder).join(",").toStdString();
+  EXPECT_TRUE(QFileInfo(folder + kDatabaseFile + "-journal/inside").isDir());
+  ExpectConnectionWorks();
 }
 
 // ---------------------------------------------------------------- chooser
