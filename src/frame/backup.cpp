@@ -1,5 +1,7 @@
 #include "frame/backup.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,28 @@ bool SameFolder(const QString& a, const QString& b) {
   QString ca = QFileInfo(a).canonicalFilePath();
   QString cb = QFileInfo(b).canonicalFilePath();
   return !ca.isEmpty() && ca == cb;
+}
+
+// True when folder is one whose files the PDF run deletes: it empties
+// Exportone below the program folder and its sub-folders, except those with
+// hidden names, and leaves alone what a link leads to (Exportone itself as a
+// link too).  A folder not made yet counts as what it will be once made.
+bool EmptiedByPdfRun(const QString& folder) {
+  if (QFileInfo(ProgramDir() + QStringLiteral("Exportone")).isSymLink()) return false;
+  const QString emptied =
+      QFileInfo(ProgramDir()).canonicalFilePath() + QStringLiteral("/Exportone");
+  QString real = QFileInfo(folder).canonicalFilePath();
+  if (real.isEmpty()) {
+    const QFileInfo info(folder);
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty()) return false;
+    real = QDir(parent).filePath(info.fileName());
+  }
+  if (real == emptied) return true;
+  if (!real.startsWith(emptied + QLatin1Char('/'))) return false;
+  for (const QString& name : real.mid(emptied.size() + 1).split(QLatin1Char('/')))
+    if (name.startsWith(QLatin1Char('.'))) return false;
+  return true;
 }
 
 // A short pause around the closed connection.
@@ -142,6 +166,22 @@ QString DifferenceProblem(const QString& source, const QString& copy) {
   }
 }
 
+// SQLite finds a store's hot journal, its log and the log's index beside
+// it under the store's name, and applies them when it opens the store.  Those
+// left at the target by a program that died there belong to the store the
+// copy replaces: beside the copy they would put that store's pages into it.
+// No program holds that store (the caller holds its lock), so they are
+// removed; why one cannot be is returned.
+QString StaleCompanionProblem(const QString& target) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    errno = 0;
+    if (::unlink(QFile::encodeName(target + QLatin1String(suffix)).constData()) != 0 &&
+        errno != ENOENT)
+      return QString::fromLocal8Bit(std::strerror(errno));
+  }
+  return QString();
+}
+
 }  // namespace
 
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason) {
@@ -182,6 +222,7 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
   if (!out.Commit()) return fail(out.Reason());
   // Complete means byte for byte the store file, as read back from the disk.
   QString problem = DifferenceProblem(source, part);
+  if (problem.isEmpty()) problem = StaleCompanionProblem(target);
   if (problem.isEmpty()) {
     QFile::setPermissions(part, in.permissions());
     errno = 0;
@@ -305,6 +346,15 @@ void TFormxtbf::BitBtn4Click() {
 void TFormxtbf::BitBtn1Click() {
   const QString text = ui.Edit1->text();
   const QString folder = ResolveFolder(text);
+  // Nothing is written where the next PDF run deletes it, not even the folder.
+  if (!text.trimmed().isEmpty() && EmptiedByPdfRun(folder)) {
+    CurrentPrompts().Notice(
+        kNoticeCaption,
+        QStringLiteral("备份路径不对，不能备份！\n"
+                       "每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。"),
+        BoxIcon::None);
+    throw SilentStop();
+  }
   // A missing folder is made, one level only.
   if (!text.trimmed().isEmpty() && !QFileInfo(folder).isDir()) QDir().mkdir(folder);
   if (text.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
@@ -334,10 +384,10 @@ void TFormxtbf::BitBtn1Click() {
   switch (targetLock.TryTake(&reason)) {
     case TFolderLock::Result::Taken: break;
     case TFolderLock::Result::Held:
-      CurrentPrompts().Notice(
-          kNoticeCaption,
-          QStringLiteral("备份路径中的数据库正由另一个正在运行的程序使用，不能备份到这里！"),
-          BoxIcon::None);
+      CurrentPrompts().Notice(kNoticeCaption,
+                              QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n"
+                                             "备份路径中的数据库正由另一个正在运行的程序使用。"),
+                              BoxIcon::Information);
       throw SilentStop();
     case TFolderLock::Result::Failed:
       CurrentPrompts().Notice(

@@ -43,9 +43,11 @@ QString DefaultBackupFolder();
 // store with a damaged page).  Changes still in the store's write-ahead log
 // are folded into the file first.  The copy is written beside the target
 // under a name of its own, every write and the flush checked; it replaces
-// target only when it is complete: byte for byte the store file.  False,
-// with the reason, when any step fails; an earlier target is then left as it
-// was.
+// target only when it is complete: byte for byte the store file.  A hot
+// journal, log or log index left beside target under its name is removed
+// first, since SQLite would apply it to the copy; the caller holds the lock
+// of the store at target, so no program uses them.  False, with the reason,
+// when any step fails; an earlier target file is then left as it was.
 bool CopyDatabaseFile(const QString& source, const QString& target, QString* reason = nullptr);
 
 class TFormxtbf : public QDialog {

@@ -10,11 +10,13 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -219,6 +221,75 @@ TEST_F(Backup, RefusalsLeaveTheConnectionAndTheStoreAlone) {
   EXPECT_EQ(test::FileBytes(Store()), before);
 }
 
+// Every PDF run empties Exportone below the program folder, its sub-folders
+// too: a backup there would be deleted without a word.  The backup refuses
+// such a folder, also one reached through a link, and writes nothing, not
+// even the folder itself.
+TEST_F(Backup, NeverGoesWhereThePdfRunDeletesFiles) {
+  const QString refused =
+      "备份路径不对，不能备份！\n每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。";
+  const QString one = PathOf("Exportone");
+  auto typeFolder = [this](TFormxtbf* d, const QString& name) {
+    QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
+    Control<QLineEdit>(d, "Edit1")->selectAll();
+    QTest::keyClicks(Control<QLineEdit>(d, "Edit1"), name);
+  };
+  // Typed while Exportone is not there yet: the next run makes and empties it.
+  bool stillOpen = false;
+  RunDialog([&](TFormxtbf* d) {
+    typeFolder(d, "Exportone");
+    ClickBackup(d);
+    stillOpen = d->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].caption, "提示");
+  EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+  EXPECT_FALSE(cycled);
+  EXPECT_FALSE(QFileInfo::exists(one));
+
+  ASSERT_TRUE(QDir().mkpath(one + "/sub/deeper"));
+  ASSERT_TRUE(QFile::link(one + "/sub", PathOf("shortcut")));
+  const QString outside =
+      QDir::tempPath() + "/exportone-link-" + QString::number(QCoreApplication::applicationPid());
+  ASSERT_TRUE(QFile::link(one + "/sub/deeper", outside));
+  for (const QString& folder :
+       {one, one + "/sub/deeper", PathOf("shortcut"), PathOf("shortcut/deeper"), outside}) {
+    SCOPED_TRACE(folder.toStdString());
+    prompts.Clear();
+    stillOpen = false;
+    RunDialog([&](TFormxtbf* d) {
+      ChooseOwnFolder(d, folder);
+      ClickBackup(d);
+      stillOpen = d->isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].caption, "提示");
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
+    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_FALSE(cycled);
+  }
+  QFile::remove(outside);
+  QStringList written;
+  QDirIterator it(one, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) written << it.next();
+  written.sort();
+  EXPECT_EQ(written.join(',').toStdString(),
+            QStringList({one + "/sub", one + "/sub/deeper"}).join(',').toStdString());
+
+  // A folder whose name only begins the same takes the backup.
+  prompts.Clear();
+  RunDialog([&](TFormxtbf* d) {
+    typeFolder(d, "Exportone2");
+    ClickBackup(d);
+  });
+  EXPECT_EQ(prompts.Texts(), QStringList{"数据备份完毕"});
+  EXPECT_TRUE(test::FileBytes(PathOf("Exportone2/") + kDatabaseFile) == test::FileBytes(Store()));
+}
+
 TEST_F(Backup, FailedCopyIsReportedAndTheDialogStaysOpen) {
   // A folder stands where the copy should go.
   QString target = PathOf("blocked/" + kDatabaseFile);
@@ -377,10 +448,14 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
 
   struct Case {
     QString folder, message;
+    BoxIcon icon;
   } cases[] = {
-      {other, "备份路径中的数据库正由另一个正在运行的程序使用，不能备份到这里！"},
-      {PathOf("linked"), "备份路径不对，不能备份！"},
-      {PathOf("viasymlink"), "备份路径不对，不能备份！"},
+      {other,
+       "数据备份出错，请确定退出了所有应用程序！\n"
+       "备份路径中的数据库正由另一个正在运行的程序使用。",
+       BoxIcon::Information},
+      {PathOf("linked"), "备份路径不对，不能备份！", BoxIcon::None},
+      {PathOf("viasymlink"), "备份路径不对，不能备份！", BoxIcon::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder.toStdString());
@@ -394,8 +469,8 @@ TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].caption, "提示");
-    EXPECT_EQ(prompts.boxes[0].text, c.message);
-    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), c.message.toStdString());
+    EXPECT_EQ(prompts.boxes[0].icon, c.icon);
     EXPECT_FALSE(cycled);
   }
   EXPECT_TRUE(snapshot(other) == before);
@@ -477,6 +552,159 @@ TEST_F(Backup, CopyOfAStoreInWriteAheadModeHoldsEveryReceipt) {
     db.close();
   }
   QSqlDatabase::removeDatabase(other);
+}
+
+// What a fresh connection finds in a database file: the integrity check's
+// answer and the payers of its receipts in the order they were saved.
+struct Opened {
+  QString integrity;
+  QStringList payers;
+};
+
+Opened OpenFresh(const QString& file) {
+  Opened o;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fresh");
+    db.setDatabaseName(file);
+    if (!db.open()) {
+      o.integrity = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      if (!q.exec("pragma integrity_check")) o.integrity = q.lastError().text();
+      while (q.next()) o.integrity += q.value(0).toString();
+      if (q.exec("select jkdw from wy_djb order by iid"))
+        while (q.next()) o.payers << q.value(0).toString();
+    }
+  }
+  QSqlDatabase::removeDatabase("fresh");
+  return o;
+}
+
+// A store of another program in folder, left as that program left it when it
+// died in the middle of its work: the store file and the files SQLite keeps
+// beside it, as they were on the disk at that moment.  With wal the program
+// had its receipts in the log, not yet in the store file; without, it was
+// changing every receipt when it died and the journal holds them as they were.
+// Returns the leftovers beside the store file by their suffix.
+QMap<QString, QByteArray> LeaveStoreOfADeadProgram(const QString& folder, bool wal) {
+  const QString store = folder + kDatabaseFile;
+  test::MakeStore(store);
+  QMap<QString, QByteArray> files;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "died");
+    db.setDatabaseName(store);
+    EXPECT_TRUE(db.open());
+    QSqlQuery q(db);
+    if (wal) {
+      EXPECT_TRUE(q.exec("pragma journal_mode=wal"));
+      EXPECT_TRUE(q.exec("pragma wal_autocheckpoint=0"));
+    }
+    EXPECT_TRUE(q.exec("begin"));
+    q.prepare("insert into wy_djb(xh, jkdw, hjje, bz) values(?, ?, 9, ?)");
+    for (int i = 1; i <= 300; ++i) {
+      q.addBindValue(i);
+      q.addBindValue(QString("别家单位%1").arg(i));
+      q.addBindValue(QString(200, 'x'));
+      EXPECT_TRUE(q.exec());
+    }
+    EXPECT_TRUE(q.exec("commit"));
+    if (!wal) {
+      // A small page cache: the changed pages go out to the store file
+      // before the end, behind the synced journal.
+      EXPECT_TRUE(q.exec("pragma cache_size=10"));
+      EXPECT_TRUE(q.exec("begin"));
+      EXPECT_TRUE(q.exec("update wy_djb set jkdw = '改过', bz = ''"));
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+      if (QFileInfo::exists(store + suffix)) files[suffix] = test::FileBytes(store + suffix);
+    if (!wal) q.exec("rollback");
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("died");
+  for (auto it = files.cbegin(); it != files.cend(); ++it) {
+    QFile f(store + it.key());
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                f.write(it.value()) == it.value().size());
+  }
+  files.remove("");
+  return files;
+}
+
+// The folder chosen for the backup holds the store of a program that died
+// there, with its hot journal or its log beside it.  The copy put in place
+// opens as this program's store: SQLite finds none of the leftovers.
+TEST_F(Backup, LeftoversOfADeadProgramNeverSpoilTheCopy) {
+  QStringList ours;
+  for (int i = 1; i <= 30; ++i) {
+    ours << QString("本单位%1").arg(i);
+    Exec("insert into wy_djb(xh, jkdw, hjje) values(?, ?, 1.5)", {i, ours.last()});
+  }
+  struct Case {
+    const char* name;
+    bool wal;
+    QStringList leftovers;
+  } cases[] = {
+      {"hot journal", false, {"-journal"}},
+      {"log with frames not in the store file", true, {"-shm", "-wal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = PathOf(QString("died%1/").arg(c.wal));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QMap<QString, QByteArray> left = LeaveStoreOfADeadProgram(folder, c.wal);
+    ASSERT_EQ(left.keys(), c.leftovers);
+    // The leftovers do harm: beside a plain copy of this store, they spoil it.
+    const QString scratch = PathOf(QString("scratch%1/").arg(c.wal));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    ASSERT_TRUE(QFile::copy(Store(), scratch + kDatabaseFile));
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+      QFile f(scratch + kDatabaseFile + it.key());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
+    }
+    const Opened spoiled = OpenFresh(scratch + kDatabaseFile);
+    ASSERT_TRUE(spoiled.integrity != "ok" || spoiled.payers != ours);
+
+    prompts.Clear();
+    RunDialog([&](TFormxtbf* d) {
+      ChooseOwnFolder(d, folder);
+      ClickBackup(d);
+    });
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), "数据备份完毕");
+    EXPECT_TRUE(test::FileBytes(folder + kDatabaseFile) == test::FileBytes(Store()));
+    EXPECT_TRUE(Others(folder).isEmpty()) << Others(folder).join(",").toStdString();
+    const Opened copy = OpenFresh(folder + kDatabaseFile);
+    EXPECT_EQ(copy.integrity.toStdString(), "ok");
+    EXPECT_TRUE(copy.payers == ours)
+        << copy.payers.size() << " receipts, the first of " << copy.payers.value(0).toStdString();
+    ExpectConnectionWorks();
+  }
+}
+
+// A leftover that cannot be removed keeps the copy out: the earlier store
+// there stays, and the notice says why.
+TEST_F(Backup, LeftoverThatCannotBeRemovedKeepsTheCopyOut) {
+  const QString folder = PathOf("died/");
+  ASSERT_TRUE(QDir().mkpath(folder + kDatabaseFile + "-journal/inside"));
+  test::MakeStore(folder + kDatabaseFile);
+  const QByteArray earlier = test::FileBytes(folder + kDatabaseFile);
+  bool stillOpen = false;
+  RunDialog([&](TFormxtbf* d) {
+    ChooseOwnFolder(d, folder);
+    ClickBackup(d);
+    stillOpen = d->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].caption, "提示");
+  EXPECT_EQ(prompts.boxes[0].text.toStdString(),
+            "数据备份出错，请确定退出了所有应用程序！\nIs a directory");
+  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
+  EXPECT_TRUE(test::FileBytes(folder + kDatabaseFile) == earlier);
+  EXPECT_TRUE(Others(folder).isEmpty()) << Others(folder).join(",").toStdString();
+  EXPECT_TRUE(QFileInfo(folder + kDatabaseFile + "-journal/inside").isDir());
+  ExpectConnectionWorks();
 }
 
 // ---------------------------------------------------------------- chooser
