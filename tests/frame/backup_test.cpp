@@ -32,6 +32,7 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/fulldisk.h"
+#include "support/otherprogram.h"
 
 using namespace tessaly;
 using test::Control;
@@ -234,19 +235,24 @@ TEST_F(Backup, NeverGoesWhereThePdfRunDeletesFiles) {
     Control<QLineEdit>(d, "Edit1")->selectAll();
     QTest::keyClicks(Control<QLineEdit>(d, "Edit1"), name);
   };
+  // The folder chosen by choose is refused and the dialog stays open.
+  auto expectRefused = [&](const std::function<void(TFormxtbf*)>& choose) {
+    prompts.Clear();
+    bool stillOpen = false;
+    RunDialog([&](TFormxtbf* d) {
+      choose(d);
+      ClickBackup(d);
+      stillOpen = d->isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].caption, "提示");
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
+    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
+    EXPECT_FALSE(cycled);
+  };
   // Typed while Exportone is not there yet: the next run makes and empties it.
-  bool stillOpen = false;
-  RunDialog([&](TFormxtbf* d) {
-    typeFolder(d, "Exportone");
-    ClickBackup(d);
-    stillOpen = d->isVisible();
-  });
-  EXPECT_TRUE(stillOpen);
-  ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0].caption, "提示");
-  EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
-  EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
-  EXPECT_FALSE(cycled);
+  expectRefused([&](TFormxtbf* d) { typeFolder(d, "Exportone"); });
   EXPECT_FALSE(QFileInfo::exists(one));
 
   ASSERT_TRUE(QDir().mkpath(one + "/sub/deeper"));
@@ -257,19 +263,7 @@ TEST_F(Backup, NeverGoesWhereThePdfRunDeletesFiles) {
   for (const QString& folder :
        {one, one + "/sub/deeper", PathOf("shortcut"), PathOf("shortcut/deeper"), outside}) {
     SCOPED_TRACE(folder.toStdString());
-    prompts.Clear();
-    stillOpen = false;
-    RunDialog([&](TFormxtbf* d) {
-      ChooseOwnFolder(d, folder);
-      ClickBackup(d);
-      stillOpen = d->isVisible();
-    });
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0].caption, "提示");
-    EXPECT_EQ(prompts.boxes[0].text.toStdString(), refused.toStdString());
-    EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::None);
-    EXPECT_FALSE(cycled);
+    expectRefused([&](TFormxtbf* d) { ChooseOwnFolder(d, folder); });
   }
   QFile::remove(outside);
   QStringList written;
@@ -411,23 +405,11 @@ TEST_F(Backup, DamagedStoreIsCopiedByteForByte) {
 // there.  The backup leaves that folder alone and says why; so it does when
 // the copy would land on this program's own store under another name.
 TEST_F(Backup, NeverLandsOnAStoreAProgramHolds) {
-  const QString other = PathOf("other/");
-  ASSERT_TRUE(QDir().mkpath(other));
-  test::MakeStore(other + kDatabaseFile);
-  ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_PROGRAM), other + "tessaly"));
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  program.setProcessEnvironment(env);
-  program.start(other + "tessaly", {});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  test::OtherProgram running(PathOf("other"));
+  const QString other = running.Folder();
+  QProcess& program = running.Process();
   // Running: it holds its store.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        TFolderLock probe = TFolderLock::ForStore(other + kDatabaseFile);
-        return probe.TryTake() == TFolderLock::Result::Held;
-      },
-      20000));
+  ASSERT_TRUE(running.HoldsItsStore());
   QTest::qWait(500);
   auto snapshot = [](const QString& folder) {
     QMap<QString, QByteArray> files;
