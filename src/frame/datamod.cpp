@@ -67,6 +67,12 @@ QDateTime ParseStored(const QVariant& v) {
 constexpr int kBlockRows = 128;
 constexpr std::size_t kBlocksKept = 16;
 
+// The error of a change of a listed row that the store no longer holds.
+class TRowNotStored : public AppError {
+ public:
+  using AppError::AppError;
+};
+
 AppError DbError(const QSqlError& e) {
   QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
   return AppError(text);
@@ -553,6 +559,8 @@ void TQuery::SetFieldValue(int row, const QString& field, const QVariant& value)
   q.bindValue(":v", value);
   q.bindValue(":iid", Value(row, iid));
   if (!q.exec()) throw DbError(q.lastError());
+  // Another program deleted the row meanwhile: the update touched nothing.
+  if (q.numRowsAffected() == 0) throw TRowNotStored(kNothingSaved);
   if (keyed_) {
     for (Block& b : blocks_)
       if (b.index == row / kBlockRows) b.rows[row % kBlockRows][col] = value;
@@ -642,10 +650,24 @@ bool TDataSource::setData(const QModelIndex& index, const QVariant& value, int r
     return true;
   } catch (const SilentStop&) {
     return false;  // a check refused the change and showed its message
+  } catch (const TRowNotStored& e) {
+    emit EditRefused(e.Text());
+    // Not inside the commit: the view still closes the editor on this row.
+    QTimer::singleShot(0, this, [this] { ShowStoredRows(); });
+    return false;
   } catch (const std::exception& e) {
     emit EditRefused(ErrorText(e));
     return false;
   }
+}
+
+void TDataSource::ShowStoredRows() {
+  if (!query_->Active() || query_->Inserting()) return;
+  const int row = query_->RecNo();
+  RunHandler([this, row] {
+    query_->Open();
+    query_->SetRecNo(row);  // the last row when the list got shorter
+  });
 }
 
 // ---------------------------------------------------------------- TGroupedWrites

@@ -194,6 +194,8 @@ class TQuery : public QObject {
   // True while Delete takes a row out; views must not move the current row then.
   bool Removing() const { return removing_; }
   // Changes one field of a row in the table the query reads (by its iid).
+  // A row the store no longer holds is the error kNothingSaved: nothing was
+  // changed, in the store or in the list.
   void SetFieldValue(int row, const QString& field, const QVariant& value);
 
  signals:
@@ -262,6 +264,8 @@ class TQuery : public QObject {
 
 // A delete of a listed row that found the row no longer stored.
 inline const QString kNothingDeleted = QStringLiteral("这条记录已不在数据库中，没有删除任何记录");
+// An edit of a listed row that found the row no longer stored.
+inline const QString kNothingSaved = QStringLiteral("这条记录已不在数据库中，修改没有保存");
 
 // The role under which a model's horizontal header data gives a column's
 // field name, so that grids can find their columns in any item model.
@@ -288,13 +292,19 @@ class TDataSource : public QAbstractTableModel {
   bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // False when the data set refuses the change; EditRefused then carries the
-  // reason for the page to show.
+  // reason for the page to show.  An edit of a row the store no longer holds
+  // (another program deleted it) opens the list again once the editor's
+  // commit is over, so the grid shows what the store holds.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  signals:
   void EditRefused(const QString& reason);
 
  private:
+  // Opens the list again on the same place (the row after a gone one); a new
+  // row being typed keeps the list as it is.
+  void ShowStoredRows();
+
   TQuery* query_;
   QHash<QString, QString> titles_;
   QStringList editable_;

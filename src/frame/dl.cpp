@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QScreen>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
@@ -39,8 +40,20 @@ bool TFormdl::Execute() {
 }
 
 void TFormdl::showEvent(QShowEvent* event) {
+  // QDialog places the dialog over the middle of its parent; the login opens
+  // while the main window is being shown maximised, before it has its
+  // maximised place, so it goes in the middle of the screen's free part.
   QDialog::showEvent(event);
+  if (!event->spontaneous()) CentreOnScreen();
   RunHandler([this] { FormShow(); });
+}
+
+void TFormdl::CentreOnScreen() {
+  QScreen* on = parentWidget() ? parentWidget()->window()->screen() : screen();
+  if (!on) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(on->availableGeometry().center());
+  move(frame.topLeft());  // a window's position is that of its frame
 }
 
 void TFormdl::FormShow() {

@@ -35,6 +35,8 @@ class TFormdl : public QDialog {
   Ui::Formdl ui;
 
   void Terminate();
+  // Puts the dialog, frame included, in the middle of its screen's free part.
+  void CentreOnScreen();
   bool loggedIn_ = false;
   bool terminated_ = false;
 };

@@ -15,4 +15,10 @@ const QStringList& StoreIndexStatements() {
   return statements;
 }
 
+const QString& ReceiptNumberIndexStatement() {
+  static const QString statement =
+      QStringLiteral("CREATE INDEX IF NOT EXISTS wy_djb_xh ON wy_djb(xh)");
+  return statement;
+}
+
 }  // namespace tessaly

@@ -37,6 +37,10 @@ const std::vector<Step>& Steps() {
           if (QString failed = Run(db, statement); !failed.isEmpty()) return failed;
         return QString();
       },
+      // 2: the receipt-number index, which the schema gives a new store but
+      // step 1 did not make: a store of an earlier program without it, and
+      // one that step 1 brought forward already, gain it.
+      [](const QSqlDatabase& db) { return Run(db, ReceiptNumberIndexStatement()); },
   };
   return steps;
 }

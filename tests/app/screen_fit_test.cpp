@@ -174,6 +174,33 @@ class OnScreen : public test::MainWindowFixture {
   QRect screen;
 };
 
+// The login opens as the program starts: the main window is shown maximised
+// and its first showing opens the login, which lies in the middle of the
+// screen's free part, not over where the main window lay before.
+TEST_F(OnScreen, LoginIsInTheMiddleOfTheScreen) {
+  window = std::make_unique<TFormmain>();
+  Formmain = window.get();
+  window->ConnectDataModule();
+  Formdl = new TFormdl(window.get());
+  QRect login;
+  bool shown = false;
+  QTimer::singleShot(0, Formdl, [&] {
+    shown = Formdl->isVisible();
+    login = Formdl->frameGeometry();
+    Control<QComboBox>(Formdl, "ComboBox1")->setEditText("005");
+    QTest::keyClicks(Control<QLineEdit>(Formdl, "Edit1"), test::kTestPassword);
+    QTest::keyClick(Control<QLineEdit>(Formdl, "Edit1"), Qt::Key_Return);
+  });
+  window->showMaximized();
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(window->Terminated());
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE(qAbs(login.center().x() - middle.x()), 2)
+      << login.x() << "," << login.y() << " " << login.width() << "x" << login.height();
+  EXPECT_LE(qAbs(login.center().y() - middle.y()), 2)
+      << login.x() << "," << login.y() << " " << login.width() << "x" << login.height();
+}
+
 TEST_F(OnScreen, MainWindowAndItsPages) {
   StartMainWindow();
   window->showMaximized();

@@ -138,6 +138,49 @@ TEST_F(StoreLayoutTest, AStoreWithEveryIndexButNoVersionGainsTheVersion) {
   EXPECT_EQ(Rows("select * from wy_djb order by iid"), receipts);
 }
 
+// A store without indexes, as an earlier program left it at layout 0, and one
+// that an upgrade of such a store left at layout 1 without the receipt-number
+// index: opened, each holds every index of a new store, with its definition.
+TEST_F(StoreLayoutTest, AnUpgradedStoreHoldsEveryIndexOfANewStore) {
+  auto indexes = [this] {
+    QStringList out;
+    for (const QVariantMap& i :
+         Rows("select name, tbl_name, sql from sqlite_master where type = 'index' order by name"))
+      out << i["name"].toString() + " on " + i["tbl_name"].toString() + ": " + i["sql"].toString();
+    return out;
+  };
+  const QStringList made = indexes();
+  for (const char* name :
+       {"wy_djb_xh", "wy_djb_drq", "wy_djb_pyzjh", "wy_djb_jkdw", "wy_jkdwb_jkdwmc"})
+    EXPECT_EQ(made.filter(QString(name) + " on ").size(), 1) << name;
+  const struct {
+    int version;
+    QStringList kept;  // the indexes the store holds
+  } cases[] = {
+      {0, {}},
+      {1, {"wy_djb_drq", "wy_djb_pyzjh", "wy_djb_jkdw", "wy_jkdwb_jkdwmc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    DemoDM->CloseConnection();
+    test::MakeStore(PathOf(kDatabaseFile));
+    ASSERT_TRUE(DemoDM->OpenConnection());
+    for (const QString& index : made) {
+      const QString name = index.section(' ', 0, 0);
+      if (!c.kept.contains(name)) Exec(QStringLiteral("drop index %1").arg(name));
+    }
+    Exec(QStringLiteral("pragma user_version = %1").arg(c.version));
+    Exec("insert into wy_djb(xh, jkdw, drq, hjje) values(1, '北京大学', '2008-03-07 00:00:00', 5)");
+    ASSERT_EQ(indexes().size(), c.kept.size());
+    DemoDM->CloseConnection();
+
+    ASSERT_TRUE(DemoDM->OpenConnection()) << DemoDM->OpenError().toStdString();
+    EXPECT_EQ(indexes().join('\n').toStdString(), made.join('\n').toStdString());
+    EXPECT_EQ(Scalar("pragma user_version").toInt(), StoreLayoutVersion());
+    EXPECT_EQ(Scalar("select jkdw from wy_djb where xh = 1").toString(), "北京大学");
+  }
+}
+
 TEST_F(StoreLayoutTest, AStoreOfALaterProgramIsRefusedWithItsReasonAndLeftAlone) {
   const QStringList cases[] = {
       {},                                            // the newest layout and more

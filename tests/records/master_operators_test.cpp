@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <functional>
 
 #include "frame/dl.h"
@@ -347,6 +349,75 @@ TEST_F(Operators, GridEditTheStoreRefusesShowsItsReason) {
   EXPECT_TRUE(prompts.boxes[0].text.contains("renaming is switched off"))
       << prompts.boxes[0].text.toStdString();
   EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '007'").toString(), "张三");
+}
+
+// A row that another program deleted while the operator typed its name or
+// number in the grid: the edit stores nothing, the operator is told so, and
+// the grid shows the store's rows again (the gone row no more, the typed text
+// nowhere) on a current row from which the operator goes on.
+TEST_F(Operators, GridEditOfARowAnotherProgramDeletedSavesNothingAndSaysSo) {
+  // Another program: a second connection to the store, closed however the test ends.
+  const QString other = QStringLiteral("another program");
+  struct Closer {
+    QString name;
+    ~Closer() {
+      QSqlDatabase::database(name, false).close();
+      QSqlDatabase::removeDatabase(name);
+    }
+  } closer{other};
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", other);
+    db.setDatabaseName(PathOf(kDatabaseFile));
+    ASSERT_TRUE(db.open());
+  }
+  TDBGrid* grid = Control<TDBGrid>(page, "DBGrid4");
+  const struct {
+    const char* field;
+    const char* typed;
+  } cases[] = {{"zgxm", "赵六"}, {"py", "017"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const QString typed = QString::fromUtf8(c.typed);
+    Exec("delete from zgxxb where py <> '005'");
+    AddOperator("007", "张三", "pw");
+    AddOperator("008", "王五", "pw");
+    page->OpenLists();
+    prompts.Clear();
+
+    ClickCell(grid, RowOf("007"), c.field);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    Type(editor, typed);
+    {
+      QSqlQuery q(QSqlDatabase::database(other, false));
+      ASSERT_TRUE(q.exec("delete from zgxxb where py = '007'"))
+          << q.lastError().text().toStdString();
+    }
+    // The editor commits from the event loop; the list reopens after the commit.
+    test::Enter(editor);
+    QTest::qWait(0);
+    QTest::qWait(0);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, "error");
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(), "这条记录已不在数据库中，修改没有保存.");
+    EXPECT_FALSE(Column(grid, c.field).contains(typed));
+    EXPECT_EQ(Numbers(), (QStringList{"005", "008"}));
+    EXPECT_EQ(Scalar("select count(*) from zgxxb where py = ? or zgxm = ?", {typed, typed}).toInt(),
+              0);
+    EXPECT_EQ(Column(grid, "py"), (QStringList{"005", "008"}));
+    for (QLineEdit* box : grid->viewport()->findChildren<QLineEdit*>())
+      EXPECT_FALSE(box->isVisible());  // no editor left open
+    EXPECT_EQ(grid->currentIndex().row(), DemoDM->qc->RecNo());
+    EXPECT_EQ(DemoDM->qc->FieldByName("py").AsString(), "008");
+
+    // The next edit is stored as usual.
+    TypeIntoCell(grid, RowOf("008"), "zgxm", "钱七");
+    EXPECT_EQ(Scalar("select zgxm from zgxxb where py = '008'").toString(), "钱七");
+    EXPECT_EQ(Column(grid, "zgxm"), (QStringList{"系统管理员", "钱七"}));
+    EXPECT_EQ(prompts.boxes.size(), 1u) << prompts.LastText().toStdString();
+  }
 }
 
 // The built-in operator keeps its number and its row whichever way the
