@@ -25,6 +25,10 @@ QString FileErrorReason(const QIODevice& device) {
   return reason;
 }
 
+QString CannotCreateFileText(const QString& fileName, const QString& reason) {
+  return QStringLiteral("无法创建文件“%1”：%2").arg(fileName, reason);
+}
+
 TSafeFile::TSafeFile(const QString& path) : path_(path), file_(path) {}
 
 TSafeFile::~TSafeFile() {

@@ -318,8 +318,8 @@ TEST_F(PageList, AFileThatCannotBeCreated) {
     list.EntryIO().SavePagesAsPDFFile(pdf);
     ADD_FAILURE() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.Text(),
-              QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(pdf));
+    EXPECT_EQ(e.Text().toStdString(),
+              QStringLiteral("无法创建文件“%1”：No such file or directory").arg(pdf).toStdString());
   }
 }
 

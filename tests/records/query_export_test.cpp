@@ -304,8 +304,8 @@ TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
   Click(Control<QPushButton>(page, "BitBtn8"));
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(prompts.boxes[1].kind, "error");
-  EXPECT_TRUE(prompts.boxes[1].text.startsWith("Cannot create file \"" + name + "\"."))
-      << prompts.boxes[1].text.toStdString();
+  EXPECT_EQ(prompts.boxes[1].text.toStdString(),
+            ("无法创建文件“" + name + "”：No such file or directory.").toStdString());
   EXPECT_TRUE(shell.folders.isEmpty());
   EXPECT_FALSE(QFile::exists(name));
 }
