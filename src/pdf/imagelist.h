@@ -27,9 +27,9 @@ class TMultiImageIO {
 
   // Writes every entry, in order, as one page of one PDF file: the file is
   // created anew (an existing one is replaced) and receives all its bytes
-  // once the document is complete.  Raises AppError "Cannot create file
-  // "%s". %s" when the file cannot be created, and "Cannot write file "%s".
-  // %s" when the disk does not take the document in full; after a failure no
+  // once the document is complete.  Raises AppError "无法创建文件“%s”：%s"
+  // when the file cannot be created, and "Cannot write file "%s". %s" when
+  // the disk does not take the document in full; after a failure no
   // partial file is left under the name.
   void SavePagesAsPDFFile(const QString& fileName);
   // Writes the document into out at its current position; writes nothing

@@ -1,11 +1,14 @@
 #include "pdf/imagepage.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "pdf/lzw.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -68,7 +71,13 @@ void AddImagePage(TPDFBuildState& state, const TRasterBitmap& raster, const TIma
   const qsizetype pageNo = qsizetype(state.PageDicts.size()) + 1;
   if (state.Spool) {
     // The stream's text goes to the spool now; the table keeps its place.
-    if (!state.Spool->seek(state.Spool->size())) throw PdfWriteError(state.Spool->errorString());
+    // What waits in a spool file's buffer is written out first and checked:
+    // on a full disk the file's size would read 0, and the next picture would
+    // go over the first.
+    errno = 0;
+    auto* file = qobject_cast<QFileDevice*>(state.Spool);
+    if ((file && !file->flush()) || !state.Spool->seek(state.Spool->size()))
+      throw PdfWriteError(FileErrorReason(*state.Spool));
     const qint64 at = state.Spool->pos();
     image->EmitTo(*state.Spool);
     auto spooled = std::make_unique<TPdfSpooledObject>(state.Spool, at, state.Spool->pos() - at);

@@ -1,5 +1,9 @@
 #include "pdf/pdfdocument.h"
 
+#include <cerrno>
+
+#include "platform/safefile.h"
+
 namespace tessaly {
 
 void RegisterIndirect(TPdfObjectTable& table, TPdfObject* object) {
@@ -58,11 +62,14 @@ std::unique_ptr<TPdfDictionaryObject> MakePageTreeDict(
 }
 
 void TPdfSpooledObject::EmitTo(QIODevice& out) {
-  if (!spool_->seek(offset_)) throw PdfWriteError(spool_->errorString());
+  // The seek writes out what waits in the spool's buffer: a full disk shows here.
+  errno = 0;
+  if (!spool_->seek(offset_)) throw PdfWriteError(FileErrorReason(*spool_));
   QByteArray chunk;
   for (qint64 left = size_; left > 0;) {
+    errno = 0;
     chunk = spool_->read(std::min<qint64>(left, 1 << 16));
-    if (chunk.isEmpty()) throw PdfWriteError(spool_->errorString());
+    if (chunk.isEmpty()) throw PdfWriteError(FileErrorReason(*spool_));
     EmitText(out, chunk);
     left -= chunk.size();
   }

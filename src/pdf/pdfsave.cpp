@@ -46,14 +46,11 @@ void TMultiImageIO::SavePagesAsPDFFile(const QString& fileName) {
   // only when complete: a failed run leaves the older file as it was.  The
   // coded pages wait in a second temporary file beside it.
   TSafeFile file(fileName);
-  if (!file.Open())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.Reason()));
+  if (!file.Open()) throw AppError(CannotCreateFileText(fileName, file.Reason()));
   const QFileInfo target(fileName);
   QTemporaryFile spool(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                        QStringLiteral(".pages.XXXXXX"));
-  if (!spool.open())
-    throw AppError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FileErrorReason(spool)));
+  if (!spool.open()) throw AppError(CannotCreateFileText(fileName, FileErrorReason(spool)));
   auto writeFailed = [&](const QString& reason) {
     file.Cancel();
     return AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));

@@ -1,6 +1,5 @@
 #include "platform/oneline.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -32,8 +31,9 @@ void KeepOnOneLine(QWidget* root) {
 
 namespace {
 
-// Swallows wheel events over the widget it watches; with onlyUnfocused, only
-// while that widget does not have the focus.
+// Keeps wheel events from the widget it watches; with onlyUnfocused, only
+// while that widget does not have the focus.  The event is left unaccepted,
+// so Qt offers it to the widget's parents.
 class TWheelGuard : public QObject {
  public:
   TWheelGuard(QWidget* watched, bool onlyUnfocused)
@@ -57,7 +57,7 @@ class TWheelGuard : public QObject {
 
 }  // namespace
 
-void WheelOnlyWhenFocused(QComboBox* box) {
+void WheelOnlyWhenFocused(QWidget* box) {
   box->setFocusPolicy(Qt::StrongFocus);
   box->installEventFilter(new TWheelGuard(box, true));
 }

@@ -2,11 +2,10 @@
 // One-line text boxes and stray input: text pasted or dropped into a box may
 // carry line breaks, which the box cannot show as such while the store keeps
 // them and the paper prints a second line; and a mouse wheel turned over a
-// drop-down box changes its text even when the operator is in another box,
-// and over the page tabs it turns pages.
+// drop-down or number box changes it even when the operator is in another
+// box, and over the page tabs it turns pages.
 #include <QValidator>
 
-class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -29,9 +28,11 @@ void KeepOnOneLine(QLineEdit* box);
 // boxes included.
 void KeepOnOneLine(QWidget* root);
 
-// The wheel steps through the box's list only while the box has the focus;
-// turned over it from elsewhere it changes nothing and takes no focus.
-void WheelOnlyWhenFocused(QComboBox* box);
+// The wheel steps through the box's list or value (a drop-down box, a number
+// box) only while the box has the focus, given by a click or Tab; turned over
+// it from elsewhere it changes nothing, takes no focus and goes on to the
+// box's parents, so a scroll area around the box scrolls.
+void WheelOnlyWhenFocused(QWidget* box);
 
 // The wheel does nothing over w (a tab bar, whose wheel would turn pages).
 void TakeNoWheel(QWidget* w);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -12,12 +13,20 @@
 namespace tessaly {
 
 QString FileErrorReason(const QIODevice& device) {
+  // A write cut short part way leaves the device without a reason of its
+  // own; it then says Qt's "Unknown error", in the language of the installed
+  // translations (the program's: "未知错误").  The system's reason is errno's.
   QString reason = device.errorString();
-  if (reason.isEmpty() || reason == QLatin1String("Unknown error")) {
+  if (reason.isEmpty() || reason == QLatin1String("Unknown error") ||
+      reason == QCoreApplication::translate("QIODevice", "Unknown error")) {
     const int err = errno;
     reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("Write error");
   }
   return reason;
+}
+
+QString CannotCreateFileText(const QString& fileName, const QString& reason) {
+  return QStringLiteral("无法创建文件“%1”：%2").arg(fileName, reason);
 }
 
 TSafeFile::TSafeFile(const QString& path) : path_(path), file_(path) {}

@@ -58,6 +58,10 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* reaso
 // of a PDF), where a sync per file would cost more than the file itself.
 bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* reason = nullptr);
 
+// The message for a file that cannot be created (a worksheet, a PDF, a page
+// picture), with the reason after it: 无法创建文件“name”：reason.
+QString CannotCreateFileText(const QString& fileName, const QString& reason);
+
 // The system's text for a failed operation of device (errno's text where the
 // device has none of its own).
 QString FileErrorReason(const QIODevice& device);

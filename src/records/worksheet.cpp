@@ -133,8 +133,7 @@ std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out) {
 
 std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName) {
   auto disk = std::make_unique<TSafeFile>(fileName);
-  if (!disk->Open())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, disk->Reason()));
+  if (!disk->Open()) throw AppError(CannotCreateFileText(fileName, disk->Reason()));
   std::unique_ptr<TXlsFile> file = XlsCreateFile(&disk->Device());
   file->file_ = std::move(disk);
   return file;

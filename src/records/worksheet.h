@@ -69,7 +69,7 @@ class TXlsFile {
 
 // Creates the file (an existing one is emptied) and writes its head: BOF,
 // CODEPAGE 936, the format count 21 and the built-in FORMAT records.  A file that cannot be
-// created raises AppError "Cannot create file ...".
+// created raises AppError "无法创建文件“...”：...".
 std::unique_ptr<TXlsFile> XlsCreateFile(const QString& fileName);
 // The same head on an open device.
 std::unique_ptr<TXlsFile> XlsCreateFile(QIODevice* out);

@@ -27,6 +27,7 @@
 #include "platform/folderlock.h"
 #include "platform/programdir.h"
 #include "records/entry_support.h"
+#include "support/chinesetexts.h"
 #include "support/controls.h"
 #include "support/damagedstore.h"
 #include "support/files.h"
@@ -363,6 +364,36 @@ TEST_F(Backup, IncompleteCopyNeverReplacesTheEarlierOne) {
   EXPECT_EQ(prompts.boxes[0].icon, BoxIcon::Information);
   EXPECT_TRUE(test::FileBytes(copy) == earlier);
   EXPECT_TRUE(Others(DefaultFolder()).isEmpty()) << Others(DefaultFolder()).join(",").toStdString();
+  ExpectConnectionWorks();
+}
+
+// The program shows Qt's own texts in Chinese, where Qt's "Unknown error" for
+// a write cut short reads "未知错误": the notice still names the system's
+// reason, for a copy cut off part way and for one whose last piece fails when
+// the buffer is flushed.
+TEST_F(Backup, AFullDiskIsNamedInTheSystemsWordsUnderChineseTexts) {
+  RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+  const QString copy = DefaultFolder() + "/" + kDatabaseFile;
+  const QByteArray earlier = test::FileBytes(copy);
+  ASSERT_FALSE(earlier.isEmpty());
+  const qint64 mib = 1 << 20;
+  Exec("create table pad(b blob)");
+  Exec("insert into pad(b) values(zeroblob(1000000))");
+  while (QFileInfo(Store()).size() <= mib) Exec("insert into pad(b) values(zeroblob(2000))");
+  test::ScopedChineseTexts texts;
+  ASSERT_TRUE(texts.Ok());
+  for (const rlim_t bytes : {rlim_t(8192), rlim_t(mib + 100)}) {
+    SCOPED_TRACE(bytes);
+    prompts.Clear();
+    {
+      test::ScopedFileSizeLimit limit(bytes);
+      ASSERT_TRUE(limit.Ok());
+      RunDialog([&](TFormxtbf* d) { ClickBackup(d); });
+    }
+    EXPECT_EQ(prompts.Texts().join('|').toStdString(),
+              "数据备份出错，请确定退出了所有应用程序！\nFile too large");
+    EXPECT_TRUE(test::FileBytes(copy) == earlier);
+  }
   ExpectConnectionWorks();
 }
 

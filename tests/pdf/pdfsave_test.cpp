@@ -11,12 +11,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
+#include <vector>
 
 #include "pages.h"
 #include "pdf/imagelist.h"
 #include "pdf/imagepage.h"
 #include "platform/handler.h"
 #include "platform/jpeg.h"
+#include "support/chinesetexts.h"
 #include "support/files.h"
 #include "support/fulldisk.h"
 
@@ -315,8 +318,8 @@ TEST_F(PageList, AFileThatCannotBeCreated) {
     list.EntryIO().SavePagesAsPDFFile(pdf);
     ADD_FAILURE() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.Text(),
-              QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(pdf));
+    EXPECT_EQ(e.Text().toStdString(),
+              QStringLiteral("无法创建文件“%1”：No such file or directory").arg(pdf).toStdString());
   }
 }
 
@@ -371,37 +374,59 @@ TEST_F(PageList, TheFileHoldsTheBytesOfTheDocumentInMemory) {
 }
 
 // A disk that runs full leaves the older file as it was and no temporary
-// file beside it.
+// file beside it, and the message names the system's reason wherever the
+// writing stops: in the coded pages' spool (large pages go straight to it,
+// small ones wait in its buffer) or in the finished file.  Also with Qt's
+// texts in Chinese as the program runs (not "未知错误").
 TEST_F(PageList, AFullDiskKeepsTheOlderFile) {
-  Fill(MakePages(3, 400, 560));
   const QString pdf = Out(QStringLiteral("older.PDF"));
-  {
-    QFile old(pdf);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("older file");
-  }
-  // The whole file's size: a limit one byte below it lets the pages through
-  // and stops the finished file at its end.
   const QString whole = Out(QStringLiteral("whole.PDF"));
-  list.EntryIO().SavePagesAsPDFFile(whole);
-  const auto size = rlim_t(QFileInfo(whole).size());
-  QFile::remove(whole);
-  const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-  for (rlim_t limit : {rlim_t(5000), size - 1}) {
-    SCOPED_TRACE(limit);
-    QString message;
+  struct Pages {
+    int count, width, height;
+  };
+  for (const Pages& pages : {Pages{3, 400, 560}, Pages{5, 200, 266}}) {
+    Fill(MakePages(pages.count, pages.width, pages.height));
     {
-      test::ScopedFileSizeLimit full(limit);
-      ASSERT_TRUE(full.Ok());
-      try {
-        list.EntryIO().SavePagesAsPDFFile(pdf);
-      } catch (const AppError& e) {
-        message = e.Text();
+      QFile old(pdf);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older file");
+    }
+    // The whole file's size: limits below it stop the writing at every
+    // stretch; one byte below it lets the pages through and stops the
+    // finished file at its end.
+    list.EntryIO().SavePagesAsPDFFile(whole);
+    const auto size = rlim_t(QFileInfo(whole).size());
+    QFile::remove(whole);
+    std::vector<rlim_t> limits;
+    for (rlim_t eighth = 1; eighth < 8; ++eighth) limits.push_back(size * eighth / 8);
+    limits.push_back(size - 1);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const bool chinese : {false, true}) {
+      std::optional<test::ScopedChineseTexts> texts;
+      if (chinese) {
+        texts.emplace();
+        ASSERT_TRUE(texts->Ok());
+      }
+      for (const rlim_t limit : limits) {
+        SCOPED_TRACE(testing::Message() << pages.count << " pages " << pages.width << "x"
+                                        << pages.height << ", " << (chinese ? "Chinese" : "English")
+                                        << " texts, limit " << limit << " of " << size);
+        QString message;
+        {
+          test::ScopedFileSizeLimit full(limit);
+          ASSERT_TRUE(full.Ok());
+          try {
+            list.EntryIO().SavePagesAsPDFFile(pdf);
+          } catch (const AppError& e) {
+            message = e.Text();
+          }
+        }
+        EXPECT_EQ(
+            message.toStdString(),
+            QStringLiteral("Cannot write file \"%1\". File too large").arg(pdf).toStdString());
+        EXPECT_EQ(test::FileBytes(pdf), "older file");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
       }
     }
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write file \"%1\". ").arg(pdf)))
-        << message.toStdString();
-    EXPECT_EQ(test::FileBytes(pdf), "older file");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
   }
 }

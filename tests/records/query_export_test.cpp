@@ -7,10 +7,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "frame/global.h"
 #include "records/biff2_reader.h"
 #include "records/query_support.h"
+#include "support/chinesetexts.h"
 #include "support/controls.h"
 #include "support/damagedstore.h"
 #include "support/fulldisk.h"
@@ -302,8 +304,8 @@ TEST_F(QueryExport, EndsEarlyWithoutAFileOrAMessage) {
   Click(Control<QPushButton>(page, "BitBtn8"));
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(prompts.boxes[1].kind, "error");
-  EXPECT_TRUE(prompts.boxes[1].text.startsWith("Cannot create file \"" + name + "\"."))
-      << prompts.boxes[1].text.toStdString();
+  EXPECT_EQ(prompts.boxes[1].text.toStdString(),
+            ("无法创建文件“" + name + "”：No such file or directory.").toStdString());
   EXPECT_TRUE(shell.folders.isEmpty());
   EXPECT_FALSE(QFile::exists(name));
 }
@@ -439,7 +441,8 @@ TEST_F(QueryExport, NeverReplacesTheProgramsOwnFiles) {
 }
 
 // A disk that fills up during the export leaves the older worksheet whole and
-// says why, without the completion message.
+// says why, without the completion message.  The reason is the system's text
+// also with Qt's texts in Chinese, as the program runs (not "未知错误").
 TEST_F(QueryExport, FullDiskKeepsTheOlderWorksheetAndNamesTheReason) {
   const QString name = PathOf("list.xls");
   const QByteArray older(300, 'o');
@@ -448,19 +451,28 @@ TEST_F(QueryExport, FullDiskKeepsTheOlderWorksheetAndNamesTheReason) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(older);
   }
-  prompts.answers = {name};
-  {
-    test::ScopedFileSizeLimit limit(400);
-    ASSERT_TRUE(limit.Ok());
-    Click(Control<QPushButton>(page, "BitBtn8"));
+  for (const bool chinese : {false, true}) {
+    SCOPED_TRACE(chinese ? "Chinese texts" : "English texts");
+    std::optional<test::ScopedChineseTexts> texts;
+    if (chinese) {
+      texts.emplace();
+      ASSERT_TRUE(texts->Ok());
+    }
+    prompts.Clear();
+    prompts.answers = {name};
+    {
+      test::ScopedFileSizeLimit limit(400);
+      ASSERT_TRUE(limit.Ok());
+      Click(Control<QPushButton>(page, "BitBtn8"));
+    }
+    ASSERT_EQ(prompts.boxes.size(), 2u);
+    EXPECT_EQ(prompts.boxes[1].kind, "error");
+    EXPECT_EQ(prompts.boxes[1].text.toStdString(),
+              ("Cannot write file \"" + name + "\". File too large.").toStdString());
+    EXPECT_TRUE(Read(name) == older);
+    EXPECT_EQ(QDir(Folder()).entryList({"list.xls*"}, QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(shell.folders.isEmpty());
   }
-  ASSERT_EQ(prompts.boxes.size(), 2u);
-  EXPECT_EQ(prompts.boxes[1].kind, "error");
-  EXPECT_EQ(prompts.boxes[1].text.toStdString(),
-            ("Cannot write file \"" + name + "\". File too large.").toStdString());
-  EXPECT_TRUE(Read(name) == older);
-  EXPECT_EQ(QDir(Folder()).entryList({"list.xls*"}, QDir::Files | QDir::Hidden).size(), 1);
-  EXPECT_TRUE(shell.folders.isEmpty());
 }
 
 // A receipt deleted or replaced since the list was opened (the store changed

@@ -193,8 +193,8 @@ TEST(Worksheet, FilesOnDisk) {
     XlsCreateFile(dir.filePath("no such folder/list.xls"));
     FAIL() << "no error";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.Text().startsWith("Cannot create file \"" +
-                                    dir.filePath("no such folder/list.xls") + "\". "))
-        << e.Text().toStdString();
+    EXPECT_EQ(e.Text().toStdString(), ("无法创建文件“" + dir.filePath("no such folder/list.xls") +
+                                       "”：No such file or directory")
+                                          .toStdString());
   }
 }

@@ -24,6 +24,7 @@
 #include "frame/ownfiles.h"
 #include "output/report/compose.h"
 #include "platform/handler.h"
+#include "platform/oneline.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/safefile.h"
@@ -233,6 +234,7 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   panelLayout->addWidget(BuildItemPanel(panel));
   panelLayout->addStretch(1);
   auto* panelScroll = new QScrollArea(this);
+  panelScroll->setObjectName(QStringLiteral("propertyPane"));
   panelScroll->setWidget(panel);
   panelScroll->setWidgetResizable(true);
   panelScroll->setMinimumWidth(330);
@@ -248,6 +250,11 @@ TReportDesigner::TReportDesigner(const TReportTemplate& t, const QString& fileNa
   layout->addLayout(toolBar);
   layout->addWidget(split, 1);
   layout->addWidget(status_);
+
+  // The wheel over the properties pane scrolls it; only the box the operator
+  // is in takes the wheel (the designer has no undo).
+  for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>()) WheelOnlyWhenFocused(box);
+  for (QComboBox* box : findChildren<QComboBox*>()) WheelOnlyWhenFocused(box);
 
   ConnectItemEditors();
   canvas_->UpdateSize();

@@ -5,6 +5,7 @@
 #include "output/report/report.h"
 #include "platform/handler.h"
 #include "platform/jpeg.h"
+#include "platform/safefile.h"
 
 namespace tessaly {
 
@@ -19,7 +20,7 @@ void TJPEGExportFilter::ExportPage(const TReportPage& page, int pageNo, const QS
   QImage image = RenderPage(page, Dpi, PixelFormat, ScaleX, ScaleY);
   QString error;
   if (!WriteJpegFile(file, image, Quality, Progressive, &error, SyncFiles))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(file, error));
+    throw AppError(CannotCreateFileText(file, error));
 }
 
 }  // namespace tessaly

@@ -1,12 +1,17 @@
 // The designer as an operator uses it: select, move, edit, add, remove, save.
 #include "output/report/designer.h"
 
+#include <qtestspontaneevent.h>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+
 #include "frame/datamod.h"
 #include "frame/global.h"
 #include "output/report/report_support.h"
@@ -212,6 +217,92 @@ TEST_F(ReportTest, DesignerSaveOnAFullDiskKeepsTheOlderTemplate) {
   EXPECT_EQ(prompts.boxes[0].kind, "notice");
   EXPECT_TRUE(prompts.boxes[0].text.endsWith("File too large"))
       << prompts.boxes[0].text.toStdString();
+  EXPECT_TRUE(FileBytes(file) == older);
+}
+
+// The mouse wheel as the window system delivers it: to the widget under the
+// pointer (the middle of w), passed on to its parents while none takes it.
+void WheelOver(QWidget* w, int notches) {
+  QWidget* window = w->window();
+  const QPoint global = w->mapToGlobal(w->rect().center());
+  QWidget* under = window->childAt(window->mapFromGlobal(global));
+  if (!under) under = window;
+  QWheelEvent e(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(),
+                QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QApplication::instance()->notify(under, &e);
+}
+
+// A click into the middle of w, on the part of it under the pointer.
+void ClickInto(QWidget* w) {
+  QWidget* window = w->window();
+  const QPoint global = w->mapToGlobal(w->rect().center());
+  QWidget* under = window->childAt(window->mapFromGlobal(global));
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+}
+
+// The properties pane must be scrolled on a small screen, and the wheel
+// turned over it must scroll it: over a number or list box the operator is
+// not in, the wheel scrolls the pane and changes nothing of the template
+// (the designer has no undo), nor does it take the focus.  In a box the
+// operator has clicked into, the wheel steps its value.
+TEST_F(ReportTest, DesignerWheelScrollsThePaneUnlessTheBoxHasTheFocus) {
+  ModalWatchdog watchdog;
+  QString file = Path("st.rmf");
+  ASSERT_TRUE(QFile::copy(kDefaultTemplate, file));
+  const QByteArray older = FileBytes(file);
+  TReport report;
+  ASSERT_TRUE(report.LoadTemplate(file));
+  QObject::connect(&report, &TReport::DesignerOpened, [&](QWidget* w) {
+    auto* d = qobject_cast<TReportDesigner*>(w);
+    QTimer::singleShot(0, d, [&, d] {
+      d->resize(d->width(), 480);
+      d->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      QTest::keyClick(d->Canvas(), Qt::Key_Tab);  // the first item
+      ASSERT_EQ(d->SelectedIndex(), 0);
+      const TReportTemplate before = d->Template();
+      auto* pane = d->findChild<QScrollArea*>("propertyPane");
+      ASSERT_NE(pane, nullptr);
+      QScrollBar* bar = pane->verticalScrollBar();
+      ASSERT_GT(bar->maximum(), 0) << "the pane needs no scrolling at this size";
+      for (const char* name :
+           {"propX", "propY", "propWidth", "propSize", "propAlign", "propFont", "pageWidth"}) {
+        SCOPED_TRACE(name);
+        auto* box = d->findChild<QWidget*>(name);
+        ASSERT_NE(box, nullptr);
+        pane->ensureWidgetVisible(box);
+        const int at = bar->value();
+        const int notches = at < bar->maximum() ? -1 : 1;  // down, or up at the end
+        WheelOver(box, notches);
+        EXPECT_NE(bar->value(), at) << "the pane did not scroll";
+        EXPECT_TRUE(d->Template() == before) << "the template changed";
+        EXPECT_FALSE(d->Modified());
+        EXPECT_EQ(QApplication::focusWidget(), d->Canvas());
+      }
+      // The zoom box of the tool bar keeps its zoom too.
+      WheelOver(d->findChild<QComboBox*>("zoom"), -1);
+      EXPECT_EQ(d->Zoom(), 1.0);
+
+      // Clicked into, the box takes the wheel: the item moves by one step.
+      auto* x = d->findChild<QDoubleSpinBox*>("propX");
+      pane->ensureWidgetVisible(x);
+      ClickInto(x);
+      EXPECT_TRUE(x->hasFocus());
+      const double left = d->Template().items[0].rect.x();
+      const int at = bar->value();
+      WheelOver(x, 1);
+      EXPECT_NEAR(d->Template().items[0].rect.x(), left + x->singleStep(), 1e-9);
+      EXPECT_NEAR(x->value(), left + x->singleStep(), 1e-9);
+      EXPECT_EQ(bar->value(), at);
+      EXPECT_TRUE(d->Modified());
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+  });
+  prompts.answers.push_back(false);  // "save the changes?" No
+  report.OpenDesigner();
+  ASSERT_EQ(prompts.boxes.size(), 1u) << prompts.Texts().join("\n").toStdString();
+  EXPECT_EQ(prompts.boxes[0].kind, "yesno");
   EXPECT_TRUE(FileBytes(file) == older);
 }
 

@@ -152,7 +152,9 @@ TEST_F(ReportTest, JpegExportIntoAMissingFolderIsAnError) {
     report.ExportPages(filter, target);
     ADD_FAILURE() << "no error";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.Text().contains(Path("no/such/folder/X0001.jpg"))) << e.Text().toStdString();
+    EXPECT_EQ(e.Text().toStdString(), QStringLiteral("无法创建文件“%1”：No such file or directory")
+                                          .arg(Path("no/such/folder/X0001.jpg"))
+                                          .toStdString());
   }
   EXPECT_TRUE(prompts.boxes.empty());  // the caller's handler shows it
 }
