@@ -29,6 +29,12 @@ class ReceiptRoad : public test::MainWindowFixture {
     test::Retype(Control<QLineEdit>(entry, "Edit25"), "水费");
     test::Retype(Control<QLineEdit>(entry, "Edit3"), "12.34");
   }
+  // Types a receipt and saves it with a click on 保存 (print on save ticked).
+  void SaveTypedReceipt(const QString& payer) {
+    ASSERT_TRUE(Control<QCheckBox>(window->TabSheet1, "ccbb1")->isChecked());
+    TypeReceipt(payer);
+    QTest::mouseClick(Control<QPushButton>(window->TabSheet1, "BitBtn3"), Qt::LeftButton);
+  }
 };
 
 TEST_F(ReceiptRoad, PrintOnSaveCancelledOrConfirmed) {
@@ -81,10 +87,7 @@ TEST_F(ReceiptRoad, PrintOnSaveIntoAFileTheDiskCannotHoldSaysSo) {
   FullDiskPrinting printing(PathOf("paper.pdf"));
   test::PrintingInstall installed(&printing);
   StartMainWindow();
-  auto* entry = window->TabSheet1;
-  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
-  TypeReceipt("甲单位");
-  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
+  SaveTypedReceipt("甲单位");
   printing.limit.reset();
   ASSERT_EQ(printing.requests.size(), 1u);
   ASSERT_TRUE(QFile::exists(PathOf("paper.pdf")));
@@ -101,8 +104,7 @@ TEST_F(ReceiptRoad, PrintOnSaveIntoAFileTheDiskCannotHoldSaysSo) {
   printing.confirm = true;
   PdfFilePrinting roomy(PathOf("paper.pdf"));
   test::PrintingInstall again(&roomy);
-  TypeReceipt("乙单位");
-  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
+  SaveTypedReceipt("乙单位");
   EXPECT_TRUE(prompts.boxes.empty()) << prompts.LastText().toStdString();
   EXPECT_GT(QFileInfo(PathOf("paper.pdf")).size(), 4096);
 }
@@ -114,10 +116,7 @@ TEST_F(ReceiptRoad, PrintOnSaveIntoTheStoreFileIsRefused) {
   PdfFilePrinting printing(PathOf(kDatabaseFile));
   test::PrintingInstall installed(&printing);
   StartMainWindow();
-  auto* entry = window->TabSheet1;
-  ASSERT_TRUE(Control<QCheckBox>(entry, "ccbb1")->isChecked());
-  TypeReceipt("甲单位");
-  QTest::mouseClick(Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
+  SaveTypedReceipt("甲单位");
   EXPECT_EQ(printing.requests.size(), 1u);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_TRUE(prompts.LastText().contains("不能打印到这个文件"))
@@ -125,7 +124,7 @@ TEST_F(ReceiptRoad, PrintOnSaveIntoTheStoreFileIsRefused) {
   EXPECT_TRUE(test::FileBytes(PathOf(kDatabaseFile)).startsWith("SQLite format 3"));
   EXPECT_EQ(Scalar("pragma integrity_check").toString(), "ok");
   EXPECT_EQ(Rows("select * from wy_djb").size(), 1);
-  EXPECT_EQ(Control<QLineEdit>(entry, "Edit13")->text(), "2");  // the save went on
+  EXPECT_EQ(Control<QLineEdit>(window->TabSheet1, "Edit13")->text(), "2");  // the save went on
 }
 
 TEST_F(ReceiptRoad, MoneyAgreesOnScreenInTheStoreOnPaperAndInTheSum) {
