@@ -231,7 +231,7 @@ TEST_F(Backup, NeverGoesWhereThePdfRunDeletesFiles) {
   const QString refused =
       "备份路径不对，不能备份！\n每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。";
   const QString one = PathOf("Exportone");
-  auto typeFolder = [this](TFormxtbf* d, const QString& name) {
+  auto typeFolder = [](TFormxtbf* d, const QString& name) {
     QTest::mouseClick(Control<QRadioButton>(d, "RadioButton2"), Qt::LeftButton);
     Control<QLineEdit>(d, "Edit1")->selectAll();
     QTest::keyClicks(Control<QLineEdit>(d, "Edit1"), name);
