@@ -20,7 +20,6 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "frame/datamod.h"
@@ -77,6 +76,21 @@ bool EmptiedByPdfRun(const QString& folder) {
   for (const QString& name : real.mid(emptied.size() + 1).split(QLatin1Char('/')))
     if (name.startsWith(QLatin1Char('.'))) return false;
   return true;
+}
+
+// The refusal of a folder the copy must not go to, with why on a second
+// line where there is more to say.
+void RefuseFolder(const QString& why = QString()) {
+  QString text = QStringLiteral("备份路径不对，不能备份！");
+  if (!why.isEmpty()) text += QLatin1Char('\n') + why;
+  CurrentPrompts().Notice(kNoticeCaption, text, BoxIcon::None);
+}
+
+// A copy that could not be made, with the reason on a second line.
+void ShowCopyFailed(const QString& reason) {
+  CurrentPrompts().Notice(
+      kNoticeCaption, QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n%1").arg(reason),
+      BoxIcon::Information);
 }
 
 // A short pause around the closed connection.
@@ -177,7 +191,7 @@ QString StaleCompanionProblem(const QString& target) {
     errno = 0;
     if (::unlink(QFile::encodeName(target + QLatin1String(suffix)).constData()) != 0 &&
         errno != ENOENT)
-      return QString::fromLocal8Bit(std::strerror(errno));
+      return SystemErrorText(errno);
   }
   return QString();
 }
@@ -228,7 +242,7 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* rea
     errno = 0;
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
         0)
-      problem = QString::fromLocal8Bit(std::strerror(errno));
+      problem = SystemErrorText(errno);
   }
   if (!problem.isEmpty()) {
     QFile::remove(part);
@@ -348,11 +362,7 @@ void TFormxtbf::BitBtn1Click() {
   const QString folder = ResolveFolder(text);
   // Nothing is written where the next PDF run deletes it, not even the folder.
   if (!text.trimmed().isEmpty() && EmptiedByPdfRun(folder)) {
-    CurrentPrompts().Notice(
-        kNoticeCaption,
-        QStringLiteral("备份路径不对，不能备份！\n"
-                       "每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。"),
-        BoxIcon::None);
+    RefuseFolder(QStringLiteral("每次生成PDF文件时，程序都会清空Exportone文件夹和它的子文件夹。"));
     throw SilentStop();
   }
   // A missing folder is made, one level only.
@@ -364,16 +374,14 @@ void TFormxtbf::BitBtn1Click() {
   }
   // The copy must never land on the database file itself.
   if (SameFolder(folder, ProgramDir())) {
-    CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("备份路径不对，不能备份！"),
-                            BoxIcon::None);
+    RefuseFolder();
     throw SilentStop();
   }
   const QString source = ProgramDir() + kDatabaseFile;
   const QString target = QDir(folder).filePath(kDatabaseFile);
   // Nor on the store under another name (a link to it).
   if (IsProgramOwnFile(target)) {
-    CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("备份路径不对，不能备份！"),
-                            BoxIcon::None);
+    RefuseFolder();
     throw SilentStop();
   }
   // Nor on the store of another program that runs: the copy would take its
@@ -384,17 +392,9 @@ void TFormxtbf::BitBtn1Click() {
   switch (targetLock.TryTake(&reason)) {
     case TFolderLock::Result::Taken: break;
     case TFolderLock::Result::Held:
-      CurrentPrompts().Notice(kNoticeCaption,
-                              QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n"
-                                             "备份路径中的数据库正由另一个正在运行的程序使用。"),
-                              BoxIcon::Information);
+      ShowCopyFailed(QStringLiteral("备份路径中的数据库正由另一个正在运行的程序使用。"));
       throw SilentStop();
-    case TFolderLock::Result::Failed:
-      CurrentPrompts().Notice(
-          kNoticeCaption,
-          QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n%1").arg(reason),
-          BoxIcon::Information);
-      throw SilentStop();
+    case TFolderLock::Result::Failed: ShowCopyFailed(reason); throw SilentStop();
   }
 
   // The file is copied while nobody holds it open.
@@ -404,10 +404,7 @@ void TFormxtbf::BitBtn1Click() {
   const bool copied = CopyDatabaseFile(source, target, &reason);
   Pause();
   const bool reopened = DemoDM->OpenConnection();
-  if (!copied)
-    CurrentPrompts().Notice(
-        kNoticeCaption, QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n%1").arg(reason),
-        BoxIcon::Information);
+  if (!copied) ShowCopyFailed(reason);
   if (!reopened) throw AppError(QStringLiteral("data error"));
   if (!copied) throw SilentStop();
   CurrentPrompts().Notice(kNoticeCaption, QStringLiteral("数据备份完毕"), BoxIcon::Information);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "frame/datamod.h"
 #include "frame/global.h"
@@ -89,9 +88,7 @@ bool SettingsFileUsable(const QString& iniPath) {
           "设置文件“%1”是指向程序自己的其他文件（数据库、锁文件或报表模板）的链接，"
           "程序不会写入它。程序不能启动。")
           .arg(QDir::toNativeSeparators(iniPath));
-  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-  std::fflush(stderr);
-  CurrentPrompts().Message(text);
+  TellWhyNoStart(text);
   return false;
 }
 

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/prompts.h"
 #include "platform/safefile.h"
@@ -19,8 +18,6 @@
 namespace tessaly {
 
 namespace {
-
-QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 int LockNow(int fd) {
   int rc;
@@ -66,14 +63,14 @@ TFolderLock::Result TFolderLock::TakeStore(QString* reason) {
   }
   ::close(fd);
   if (err == EWOULDBLOCK) return Result::Held;
-  if (reason) *reason = ErrnoText(err);
+  if (reason) *reason = SystemErrorText(err);
   return Result::Failed;
 }
 
 TFolderLock::Result TFolderLock::TakeFolder(QString* reason) {
   const QByteArray name = QFile::encodeName(path_);
   auto fail = [reason](int err) {
-    if (reason) *reason = ErrnoText(err ? err : EIO);
+    if (reason) *reason = SystemErrorText(err ? err : EIO);
     return Result::Failed;
   };
   auto linked = [reason] {
@@ -136,10 +133,14 @@ bool TFolderLock::Take() {
     text = QStringLiteral("无法锁定数据库“%1”：%2。程序不能启动。")
                .arg(QDir::toNativeSeparators(path_), reason);
   }
+  TellWhyNoStart(text);
+  return false;
+}
+
+void TellWhyNoStart(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
   std::fflush(stderr);
   CurrentPrompts().Message(text);
-  return false;
 }
 
 }  // namespace tessaly

@@ -20,6 +20,10 @@ namespace tessaly {
 // Name of the lock file in the program folder.
 inline const QString kLockFileName = QStringLiteral("tessaly.lock");
 
+// Tells the operator why the program does not start: a plain message box,
+// and the same text on the standard error output.
+void TellWhyNoStart(const QString& text);
+
 class TFolderLock {
  public:
   enum class Result { Taken, Held, Failed };

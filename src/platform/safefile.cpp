@@ -12,6 +12,8 @@
 
 namespace tessaly {
 
+QString SystemErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
 QString FileErrorReason(const QIODevice& device) {
   // A write cut short part way leaves the device without a reason of its
   // own; it then says Qt's "Unknown error", in the language of the installed
@@ -20,7 +22,7 @@ QString FileErrorReason(const QIODevice& device) {
   if (reason.isEmpty() || reason == QLatin1String("Unknown error") ||
       reason == QCoreApplication::translate("QIODevice", "Unknown error")) {
     const int err = errno;
-    reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("Write error");
+    reason = err ? SystemErrorText(err) : QStringLiteral("Write error");
   }
   return reason;
 }
@@ -115,7 +117,7 @@ bool WriteAll(int fd, const QByteArray& data) {
 
 bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* reason) {
   auto fail = [reason](int err) {
-    if (reason) *reason = QString::fromLocal8Bit(std::strerror(err));
+    if (reason) *reason = SystemErrorText(err);
     return false;
   };
   const QByteArray target = QFile::encodeName(path);

@@ -62,6 +62,9 @@ bool WriteFileUnsynced(const QString& path, const QByteArray& data, QString* rea
 // picture), with the reason after it: 无法创建文件“name”：reason.
 QString CannotCreateFileText(const QString& fileName, const QString& reason);
 
+// The C library's text for the error number err ("No space left on device").
+QString SystemErrorText(int err);
+
 // The system's text for a failed operation of device (errno's text where the
 // device has none of its own).
 QString FileErrorReason(const QIODevice& device);
